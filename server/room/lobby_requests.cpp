@@ -1,0 +1,146 @@
+// Requests of a connection that is not seated in a room. Each handled request
+// ends with "R?" unless it seated the connection (a seated client would take
+// "R?" as a cue to enter again) or ended it.
+#include "server/room/room_engine.h"
+#include "server/room/room_texts.h"
+
+namespace boomgrid::room::detail {
+
+void RoomEngine::handle_request(Client& client, std::string_view line, Millis now) {
+  auto [keyword, rest] = split_word(line);
+  if (keyword == "Q") {
+    end_connection(client, "quit", true);
+    return;
+  }
+  if (keyword == "V") {
+    if (!version_accepted(rest)) {
+      refuse(client, texts::update_game, "client version " + std::string(rest.substr(0, 16)) + " too old");
+      return;
+    }
+  } else if (keyword == "RI") {
+    if (rest.empty()) {
+      list_rooms(client);
+    } else {
+      check_room(client, rest);
+    }
+  } else if (keyword == "ST") {
+    outlet_.send(client.id, wire("ST " + std::to_string(players_) + " " + std::to_string(rooms_.size()), false));
+  } else if (keyword == "C") {
+    if (create_room(client, rest, now)) return;
+  } else if (keyword == "J") {
+    if (reenter_room(client, rest, now)) return;
+  } else if (parse_room_id(keyword)) {
+    if (enter_room(client, line, now)) return;
+  } else {
+    send_error(client, texts::unknown_request);
+  }
+  if (!client.gone) prompt(client);
+}
+
+bool RoomEngine::version_accepted(std::string_view version) const {
+  if (settings_.min_client_version <= 0) return true;
+  std::optional<std::int64_t> number = parse_integer(version);
+  return number && *number >= settings_.min_client_version;
+}
+
+void RoomEngine::list_rooms(const Client& client) {
+  // Free rooms first: those are the ones a player can join, and the client
+  // keeps only its best-scored 300 anyway.
+  std::string line = "RI D2 ";
+  std::size_t listed = 0;
+  for (bool free_pass : {true, false}) {
+    for (const auto& [id, room] : rooms_) {
+      if (listed >= settings_.room_list_limit) break;
+      if ((room.players < room.player_limit()) != free_pass) continue;
+      if (listed != 0) line.push_back('|');
+      line += std::to_string(id) + " " + std::to_string(room.players) + " " + room.arguments;
+      if (!room.dynamic_arguments.empty()) line += " " + room.dynamic_arguments;
+      ++listed;
+    }
+  }
+  outlet_.send(client.id, wire(line, false));
+}
+
+void RoomEngine::check_room(const Client& client, std::string_view room_text) {
+  std::optional<RoomId> id = parse_room_id(room_text);
+  auto room = id ? rooms_.find(*id) : rooms_.end();
+  if (room == rooms_.end()) {
+    send_error(client, texts::no_such_room);
+    return;
+  }
+  outlet_.send(client.id, wire("RR " + std::to_string(*id) + " " + std::to_string(room->second.players), true));
+}
+
+bool RoomEngine::create_room(Client& client, std::string_view request, Millis now) {
+  std::optional<CreateRequest> create = parse_create(request);
+  if (!create) {
+    send_error(client, texts::bad_request);
+    return false;
+  }
+  if (rooms_.size() >= settings_.max_rooms) {
+    log("refused conn " + std::to_string(client.id) + ": room limit reached");
+    send_error(client, texts::too_many_rooms);
+    return false;
+  }
+  // A "|" would split the room list entry, and the player limit decides the
+  // slots; the client never sends either wrong.
+  int limit = player_limit_of(create->arguments, settings_.max_room_players);
+  if (create->arguments.find('|') != std::string_view::npos || limit == 0) {
+    send_error(client, texts::bad_room_arguments);
+    return false;
+  }
+  RoomId id = next_room_id_++;
+  Room& room = rooms_[id];
+  room.id = id;
+  room.arguments = create->arguments;
+  room.slots.assign(static_cast<size_t>(limit), 0);
+  room.next_clock_at = now + settings_.clock_interval_ms;
+  log("room " + std::to_string(id) + " created by conn " + std::to_string(client.id) + " (limit " +
+      std::to_string(limit) + ")");
+  seat(client, room, 1, create->user_id, create->user_name, now);
+  return true;
+}
+
+bool RoomEngine::enter_room(Client& client, std::string_view line, Millis now) {
+  std::optional<EntryRequest> entry = parse_entry(line);
+  if (!entry) {
+    send_error(client, texts::bad_request);
+    return false;
+  }
+  auto room = rooms_.find(entry->room);
+  if (room == rooms_.end()) {
+    send_error(client, texts::no_such_room);
+    return false;
+  }
+  int slot = room->second.lowest_free_slot();
+  if (slot == 0) {
+    send_error(client, texts::room_full);
+    return false;
+  }
+  seat(client, room->second, slot, entry->user_id, entry->user_name, now);
+  return true;
+}
+
+bool RoomEngine::reenter_room(Client& client, std::string_view request, Millis now) {
+  std::optional<ReentryRequest> reentry = parse_reentry(request);
+  if (!reentry) {
+    send_error(client, texts::bad_request);
+    return false;
+  }
+  auto room = rooms_.find(reentry->room);
+  if (room == rooms_.end()) {
+    send_error(client, texts::no_such_room);
+    return false;
+  }
+  // The slot is kept for nobody: a re-entry gets it only while it is still
+  // free, otherwise the client hears what a full room says and gives up.
+  const std::vector<ConnectionId>& slots = room->second.slots;
+  if (reentry->slot > room->second.player_limit() || slots[static_cast<size_t>(reentry->slot - 1)] != 0) {
+    send_error(client, texts::room_full);
+    return false;
+  }
+  seat(client, room->second, reentry->slot, reentry->user_id, reentry->user_name, now);
+  return true;
+}
+
+}  // namespace boomgrid::room::detail

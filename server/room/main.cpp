@@ -1,0 +1,117 @@
+// boomgrid-roomd: one room server, one event-loop thread.
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "common/dev_defaults.h"
+#include "server/room/asio_front.h"
+#include "server/room/listen_address.h"
+#include "server/room/room_config.h"
+#include "server/room/room_core.h"
+
+namespace {
+
+using namespace boomgrid::room;
+
+void log_line(std::string_view line) {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::fprintf(stderr, "%s roomd: %.*s\n", stamp, static_cast<int>(line.size()), line.data());
+}
+
+std::string settings_help() {
+  std::string text = "\nSettings (key=value lines in --config FILE; environment variables override the file,\n"
+                     "--listen overrides both):\n";
+  for (const std::string& key : config_keys()) text += "  " + key + "  (" + environment_name(key) + ")\n";
+  return text;
+}
+
+bool load_config(ServerConfig& config, const std::string& path, std::string& error) {
+  if (!path.empty()) {
+    std::ifstream file(path);
+    if (!file) {
+      error = "cannot read " + path;
+      return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    if (ConfigStatus status = apply_config_text(config, text.str()); !status) {
+      error = path + ": " + status.error;
+      return false;
+    }
+  }
+  ConfigStatus status = apply_environment(config, [](const std::string& name) -> std::optional<std::string> {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  });
+  if (!status) error = status.error;
+  return static_cast<bool>(status);
+}
+
+int run(const ServerConfig& config) {
+  std::optional<ListenAddress> address = parse_listen_address(config.listen);
+  if (!address) {
+    log_line("bad listen address '" + config.listen + "' (expected HOST:PORT)");
+    return 2;
+  }
+  asio::io_context io(1);
+  AsioFront front(io, config.front, log_line);
+  RoomCore core(config.room, front, log_line);
+  front.attach(core);
+  asio::ip::tcp::endpoint bound;
+  try {
+    bound = front.listen({asio::ip::make_address(address->host), address->port});
+  } catch (const std::exception& error) {
+    log_line("cannot listen on " + config.listen + ": " + error.what());
+    return 1;
+  }
+  if (config.room.hash_salt == boomgrid::dev_hash_salt) log_line("using the development hash salt");
+  if (config.room.hash_salt.empty()) log_line("hash envelope off (empty salt)");
+  std::string host = bound.address().to_string();
+  if (bound.address().is_v6()) host = "[" + host + "]";
+  log_line("listening on " + host + ":" + std::to_string(bound.port()));
+
+  asio::signal_set signals(io, SIGINT, SIGTERM);
+  signals.async_wait([&](const asio::error_code& error, int) {
+    if (error) return;
+    RoomStatus status = core.status();
+    log_line("stopping with " + std::to_string(status.players) + " players in " + std::to_string(status.rooms) +
+             " rooms");
+    front.stop();
+    io.stop();
+  });
+  io.run();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"boomgrid-roomd: Boomgrid room server (rooms, slots, relaying, the shared clock)"};
+  std::string listen;
+  std::string config_path;
+  app.add_option("--listen", listen, "HOST:PORT to accept connections on (default 127.0.0.1:7700)");
+  app.add_option("--config", config_path, "settings file of key=value lines");
+  app.footer(settings_help());
+  CLI11_PARSE(app, argc, argv);
+
+  ServerConfig config;
+  std::string error;
+  if (!load_config(config, config_path, error)) {
+    log_line("configuration: " + error);
+    return 2;
+  }
+  if (!listen.empty()) config.listen = listen;
+  std::signal(SIGPIPE, SIG_IGN);
+  return run(config);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The room server's protocol core: rooms, slots, requests, relaying, whispers,
+// the shared clock, the hash envelope and the limits. It never touches a
+// socket or a clock; a front feeds it connections, bytes and time, and it
+// answers through an Outlet. Several cores may live in one process (the
+// client's simulation tests run three).
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "server/room/line_service.h"
+#include "server/room/room_settings.h"
+
+namespace boomgrid::room {
+
+namespace detail {
+class RoomEngine;
+}
+
+struct RoomStatus {
+  std::size_t players = 0;      // seated in a room
+  std::size_t rooms = 0;
+  std::size_t connections = 0;  // seated or not
+};
+
+// Receives one finished log line (no line feed). Lines never hold the salt.
+using LogSink = std::function<void(std::string_view)>;
+
+class RoomCore final : public LineService {
+ public:
+  RoomCore(RoomSettings settings, Outlet& outlet, LogSink log = {});
+  ~RoomCore() override;
+  RoomCore(const RoomCore&) = delete;
+  RoomCore& operator=(const RoomCore&) = delete;
+
+  void on_connect(ConnectionId id, std::string_view address, Millis now) override;
+  void on_bytes(ConnectionId id, std::string_view bytes, Millis now) override;
+  void on_close(ConnectionId id, Millis now) override;
+  void on_tick(Millis now) override;
+
+  [[nodiscard]] RoomStatus status() const;
+
+ private:
+  std::unique_ptr<detail::RoomEngine> engine_;
+};
+
+}  // namespace boomgrid::room

@@ -1,0 +1,147 @@
+#include "server/room/room_engine.h"
+
+#include "common/hash_envelope.h"
+#include "server/room/room_texts.h"
+
+namespace boomgrid::room {
+
+RoomCore::RoomCore(RoomSettings settings, Outlet& outlet, LogSink log)
+    : engine_(std::make_unique<detail::RoomEngine>(std::move(settings), outlet, std::move(log))) {}
+
+RoomCore::~RoomCore() = default;
+
+void RoomCore::on_connect(ConnectionId id, std::string_view address, Millis now) { engine_->connect(id, address, now); }
+void RoomCore::on_bytes(ConnectionId id, std::string_view bytes, Millis now) { engine_->receive(id, bytes, now); }
+void RoomCore::on_close(ConnectionId id, Millis) { engine_->disconnect(id); }
+void RoomCore::on_tick(Millis now) { engine_->tick(now); }
+RoomStatus RoomCore::status() const { return engine_->status(); }
+
+namespace detail {
+
+int Room::lowest_free_slot() const {
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i] == 0) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+RoomEngine::RoomEngine(RoomSettings settings, Outlet& outlet, LogSink log)
+    : settings_(std::move(settings)), outlet_(outlet), log_(std::move(log)) {}
+
+void RoomEngine::connect(ConnectionId id, std::string_view address, Millis now) {
+  if (id == 0 || clients_.contains(id)) return;
+  std::string who = "conn " + std::to_string(id) + " from " + std::string(address);
+  if (clients_.size() >= settings_.max_connections) {
+    log("refused " + who + ": server full");
+    outlet_.send(id, wire(std::string("ER") + std::string(texts::server_full), false));
+    outlet_.close(id);
+    return;
+  }
+  std::size_t& from_address = per_address_[std::string(address)];
+  if (from_address >= settings_.max_connections_per_address) {
+    log("refused " + who + ": too many connections from the address");
+    outlet_.send(id, wire(std::string("ER") + std::string(texts::too_many_from_address), false));
+    outlet_.close(id);
+    return;
+  }
+  ++from_address;
+  clients_.try_emplace(id, id, std::string(address), settings_, now);
+  log(who + " open");
+  outlet_.send(id, "R?\n");
+}
+
+void RoomEngine::receive(ConnectionId id, std::string_view bytes, Millis now) {
+  auto found = clients_.find(id);
+  if (found == clients_.end() || found->second.gone) return;
+  Client& client = found->second;
+  LineFramer::Result result = client.framer.feed(bytes, [&](std::string_view line) {
+    if (!client.gone) handle_line(client, line, now);
+  });
+  if (result == LineFramer::Result::too_long && !client.gone) {
+    refuse(client, texts::line_too_long, "line too long");
+  }
+  bury_gone();
+}
+
+void RoomEngine::disconnect(ConnectionId id) {
+  auto found = clients_.find(id);
+  if (found == clients_.end()) return;
+  end_connection(found->second, "closed by peer", false);
+  bury_gone();
+}
+
+void RoomEngine::tick(Millis now) {
+  for (auto& [id, client] : clients_) {
+    if (!client.gone && now - client.last_line_at >= settings_.idle_timeout_ms) {
+      refuse(client, texts::timed_out, "idle");
+    }
+  }
+  for (auto& [id, room] : rooms_) {
+    if (now < room.next_clock_at) continue;
+    send_clock(room, now);
+    room.next_clock_at += settings_.clock_interval_ms;
+    if (room.next_clock_at <= now) room.next_clock_at = now + settings_.clock_interval_ms;
+  }
+  bury_gone();
+}
+
+RoomStatus RoomEngine::status() const { return {players_, rooms_.size(), clients_.size()}; }
+
+void RoomEngine::handle_line(Client& client, std::string_view line, Millis now) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (!client.rate.take(now)) {
+    refuse(client, texts::too_many_lines, "too many lines");
+    return;
+  }
+  client.last_line_at = now;
+  if (line.empty()) return;
+  if (client.room != 0) {
+    handle_room_line(client, line);
+  } else {
+    handle_request(client, line, now);
+  }
+}
+
+void RoomEngine::end_connection(Client& client, std::string_view reason, bool tell_front) {
+  if (client.gone) return;
+  unseat(client);
+  auto count = per_address_.find(client.address);
+  if (count != per_address_.end() && --count->second == 0) per_address_.erase(count);
+  std::string line = "conn " + std::to_string(client.id) + " closed: " + std::string(reason);
+  if (client.dropped_lines != 0) line += " (" + std::to_string(client.dropped_lines) + " lines dropped)";
+  log(line);
+  if (tell_front) outlet_.close(client.id);
+  client.gone = true;
+  gone_.push_back(client.id);
+}
+
+void RoomEngine::refuse(Client& client, std::string_view text, std::string_view reason) {
+  log("refused conn " + std::to_string(client.id) + ": " + std::string(reason));
+  send_error(client, text);
+  end_connection(client, reason, true);
+}
+
+void RoomEngine::bury_gone() {
+  for (ConnectionId id : gone_) clients_.erase(id);
+  gone_.clear();
+}
+
+void RoomEngine::log(const std::string& line) const {
+  if (log_) log_(line);
+}
+
+std::string RoomEngine::wire(std::string_view payload, bool sealed) const {
+  std::string out = sealed && !settings_.hash_salt.empty() ? seal_envelope(settings_.hash_salt, payload)
+                                                          : std::string(payload);
+  out.push_back('\n');
+  return out;
+}
+
+void RoomEngine::send_error(const Client& client, std::string_view text) {
+  outlet_.send(client.id, wire(std::string("ER") + std::string(text), false));
+}
+
+void RoomEngine::prompt(const Client& client) { outlet_.send(client.id, "R?\n"); }
+
+}  // namespace detail
+}  // namespace boomgrid::room

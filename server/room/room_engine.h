@@ -1,0 +1,107 @@
+#pragma once
+// Inside of RoomCore. Split over room_engine.cpp (connections, time, limits),
+// lobby_requests.cpp (what a connection asks before it is in a room) and
+// room_traffic.cpp (seating and the lines of seated players).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/line_framing.h"
+#include "server/room/line_rate.h"
+#include "server/room/request_parsing.h"
+#include "server/room/room_core.h"
+
+namespace boomgrid::room::detail {
+
+struct Client {
+  Client(ConnectionId id_, std::string address_, const RoomSettings& settings, Millis now)
+      : id(id_),
+        address(std::move(address_)),
+        framer(settings.max_line_length),
+        rate(settings.max_lines_per_second, settings.line_burst, now),
+        opened_at(now),
+        last_line_at(now) {}
+
+  ConnectionId id;
+  std::string address;
+  LineFramer framer;
+  LineRate rate;
+  Millis opened_at;
+  Millis last_line_at;  // idle time counts from here
+  RoomId room = 0;      // 0 while in the lobby
+  int slot = 0;         // 1-based while seated
+  std::int64_t user_id = 0;
+  std::string user_name;
+  std::uint64_t dropped_lines = 0;  // failed envelope or sender checks
+  bool gone = false;                // ended; erased once the current event is done
+};
+
+struct Room {
+  RoomId id = 0;
+  std::string arguments;          // creation arguments, still encoded
+  std::string dynamic_arguments;  // from "/DRA", "" when none
+  std::vector<ConnectionId> slots;  // slot k at index k-1; 0 is a free slot
+  int players = 0;
+  Millis next_clock_at = 0;
+
+  [[nodiscard]] int player_limit() const { return static_cast<int>(slots.size()); }
+  [[nodiscard]] int lowest_free_slot() const;
+};
+
+class RoomEngine {
+ public:
+  RoomEngine(RoomSettings settings, Outlet& outlet, LogSink log);
+
+  void connect(ConnectionId id, std::string_view address, Millis now);
+  void receive(ConnectionId id, std::string_view bytes, Millis now);
+  void disconnect(ConnectionId id);
+  void tick(Millis now);
+  [[nodiscard]] RoomStatus status() const;
+
+ private:
+  // room_engine.cpp
+  void handle_line(Client& client, std::string_view line, Millis now);
+  void end_connection(Client& client, std::string_view reason, bool tell_front);
+  void refuse(Client& client, std::string_view text, std::string_view reason);
+  void bury_gone();
+  void log(const std::string& line) const;
+  [[nodiscard]] std::string wire(std::string_view payload, bool sealed) const;
+  void send_error(const Client& client, std::string_view text);
+  void prompt(const Client& client);
+
+  // lobby_requests.cpp
+  void handle_request(Client& client, std::string_view line, Millis now);
+  [[nodiscard]] bool version_accepted(std::string_view version) const;
+  void list_rooms(const Client& client);
+  void check_room(const Client& client, std::string_view room_text);
+  [[nodiscard]] bool create_room(Client& client, std::string_view request, Millis now);
+  [[nodiscard]] bool enter_room(Client& client, std::string_view line, Millis now);
+  [[nodiscard]] bool reenter_room(Client& client, std::string_view request, Millis now);
+
+  // room_traffic.cpp
+  void seat(Client& client, Room& room, int slot, std::int64_t user_id, std::string_view user_name, Millis now);
+  void unseat(Client& client);
+  void handle_room_line(Client& client, std::string_view line);
+  void relay(const Client& sender, std::string_view line);
+  void whisper(Client& sender, std::string_view payload, std::string_view line);
+  void store_dynamic_arguments(Client& sender, std::string_view arguments);
+  void drop_line(Client& sender, std::string_view reason);
+  void send_clock(Room& room, Millis now);
+  [[nodiscard]] std::string clock_line(Millis now) const;
+
+  RoomSettings settings_;
+  Outlet& outlet_;
+  LogSink log_;
+  std::unordered_map<ConnectionId, Client> clients_;
+  std::map<RoomId, Room> rooms_;  // ordered, so room lists come out by age
+  std::unordered_map<std::string, std::size_t> per_address_;
+  std::vector<ConnectionId> gone_;
+  RoomId next_room_id_ = 1;
+  std::size_t players_ = 0;
+  std::string relay_buffer_;  // reused: one copy of a relayed line per line, not per receiver
+};
+
+}  // namespace boomgrid::room::detail

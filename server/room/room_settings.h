@@ -1,0 +1,39 @@
+#pragma once
+// Every tunable of the room server, with the development defaults. Loaded from
+// a key=value file and BOOMGRID_* environment variables by room_config.h.
+#include <cstddef>
+#include <string>
+
+#include "common/dev_defaults.h"
+#include "server/room/line_service.h"
+
+namespace boomgrid::room {
+
+struct RoomSettings {
+  std::string hash_salt{dev_hash_salt};  // empty switches the envelope off
+  int min_client_version = 0;            // "V" below it is told to update; 0 accepts all
+  std::size_t max_line_length = 4096;    // bytes without the line feed
+  double max_lines_per_second = 50;      // sustained rate per connection
+  double line_burst = 100;               // lines a connection may send at once
+  Millis idle_timeout_ms = 60'000;       // no line for this long ends a connection
+  std::size_t max_connections = 20'000;
+  std::size_t max_connections_per_address = 64;
+  std::size_t max_rooms = 5'000;
+  int max_room_players = 4;         // highest d2playerlimit a room may be created with
+  Millis clock_interval_ms = 1'000;  // how often every player receives tms
+  std::size_t room_list_limit = 300;  // rooms in one "RI D2" answer, free ones first
+};
+
+struct FrontSettings {
+  std::size_t write_queue_limit = 256 * 1024;  // queued bytes that end a connection
+  Millis tick_interval_ms = 100;               // engine on_tick period
+  Millis close_linger_ms = 2'000;              // wait for the peer's close after our last line
+};
+
+struct ServerConfig {
+  std::string listen = "127.0.0.1:7700";
+  RoomSettings room;
+  FrontSettings front;
+};
+
+}  // namespace boomgrid::room

@@ -1,0 +1,138 @@
+// Seating, leaving, and the lines of seated players: room-wide lines, whispers,
+// heartbeats and dynamic room arguments, plus the shared clock.
+#include "common/hash_envelope.h"
+#include "server/room/room_engine.h"
+
+namespace boomgrid::room::detail {
+
+void RoomEngine::seat(Client& client, Room& room, int slot, std::int64_t user_id, std::string_view user_name,
+                      Millis now) {
+  room.slots[static_cast<size_t>(slot - 1)] = client.id;
+  ++room.players;
+  ++players_;
+  client.room = room.id;
+  client.slot = slot;
+  client.user_id = user_id;
+  client.user_name = user_name;
+
+  // The newcomer learns its slot first: it reads every "J" against its own id.
+  outlet_.send(client.id, wire("OK " + std::to_string(slot), true));
+  std::string arrival = wire("J " + std::to_string(slot) + " " + std::to_string(user_id) + " " + client.user_name, true);
+  for (ConnectionId other : room.slots) {
+    if (other == 0 || other == client.id) continue;
+    const Client& present = clients_.at(other);
+    outlet_.send(client.id, wire("J " + std::to_string(present.slot) + " " + std::to_string(present.user_id) + " " +
+                                     present.user_name,
+                                 true));
+    outlet_.send(other, arrival);
+  }
+  outlet_.send(client.id, clock_line(now));
+}
+
+void RoomEngine::unseat(Client& client) {
+  if (client.room == 0) return;
+  auto found = rooms_.find(client.room);
+  client.room = 0;
+  if (found == rooms_.end()) return;
+  Room& room = found->second;
+  room.slots[static_cast<size_t>(client.slot - 1)] = 0;
+  --room.players;
+  --players_;
+  if (room.players == 0) {
+    log("room " + std::to_string(room.id) + " ended");
+    rooms_.erase(found);
+    return;
+  }
+  std::string leave = wire("P " + std::to_string(client.slot), true);
+  for (ConnectionId other : room.slots) {
+    if (other != 0) outlet_.send(other, leave);
+  }
+}
+
+void RoomEngine::handle_room_line(Client& client, std::string_view line) {
+  // "Q" is never enveloped, also inside a room.
+  if (line == "Q") {
+    end_connection(client, "quit", true);
+    return;
+  }
+  std::string_view payload = line;
+  if (!settings_.hash_salt.empty()) {
+    std::optional<std::string_view> opened = open_envelope(settings_.hash_salt, line);
+    if (!opened) {
+      // Unsealed lines are dropped too: every receiver has seen our sealed
+      // "OK" or "J" by now and would drop them itself.
+      drop_line(client, "envelope");
+      return;
+    }
+    payload = *opened;
+  }
+  if (payload.starts_with("/W ")) {
+    whisper(client, payload, line);
+    return;
+  }
+  if (payload == "/HB") return;
+  if (payload.starts_with("/DRA ")) {
+    store_dynamic_arguments(client, payload.substr(5));
+    return;
+  }
+  if (reads_as_server_line(payload) || !sent_by_slot(payload, client.slot)) {
+    drop_line(client, "sender");
+    return;
+  }
+  relay(client, line);
+}
+
+void RoomEngine::relay(const Client& sender, std::string_view line) {
+  auto found = rooms_.find(sender.room);
+  if (found == rooms_.end()) return;
+  relay_buffer_.assign(line);
+  relay_buffer_.push_back('\n');
+  for (ConnectionId other : found->second.slots) {
+    if (other != 0 && other != sender.id) outlet_.send(other, relay_buffer_);
+  }
+}
+
+void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_view line) {
+  std::optional<Whisper> parsed = parse_whisper(payload);
+  if (!parsed || !sent_by_slot(payload, sender.slot)) {
+    drop_line(sender, "whisper sender");
+    return;
+  }
+  auto found = rooms_.find(sender.room);
+  if (found == rooms_.end()) return;
+  const Room& room = found->second;
+  // A kick aimed at an empty slot names slot 0; such whispers reach nobody.
+  if (parsed->target < 1 || parsed->target > room.player_limit()) return;
+  ConnectionId target = room.slots[static_cast<size_t>(parsed->target - 1)];
+  if (target == 0) return;
+  relay_buffer_.assign(line);
+  relay_buffer_.push_back('\n');
+  outlet_.send(target, relay_buffer_);
+}
+
+void RoomEngine::store_dynamic_arguments(Client& sender, std::string_view arguments) {
+  // They travel as one field of a room list entry.
+  if (arguments.find_first_of(" |") != std::string_view::npos) {
+    drop_line(sender, "room arguments");
+    return;
+  }
+  auto found = rooms_.find(sender.room);
+  if (found != rooms_.end()) found->second.dynamic_arguments = arguments;
+}
+
+void RoomEngine::drop_line(Client& sender, std::string_view reason) {
+  if (sender.dropped_lines++ == 0) {
+    log("conn " + std::to_string(sender.id) + " dropped a line: " + std::string(reason));
+  }
+}
+
+void RoomEngine::send_clock(Room& room, Millis now) {
+  std::string line = clock_line(now);
+  for (ConnectionId member : room.slots) {
+    if (member != 0) outlet_.send(member, line);
+  }
+}
+
+std::string RoomEngine::clock_line(Millis now) const { return wire("&tms=" + std::to_string(now), true); }
+
+}  // namespace boomgrid::room::detail

@@ -1,0 +1,66 @@
+#include "server/room/request_parsing.h"
+
+#include <gtest/gtest.h>
+
+namespace boomgrid::room {
+namespace {
+
+TEST(RequestParsing, EntryKeepsTheWholeUserName) {
+  std::optional<EntryRequest> entry = parse_entry("12 -1043 Red  Fox ");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->room, 12u);
+  EXPECT_EQ(entry->user_id, -1043);
+  EXPECT_EQ(entry->user_name, "Red  Fox ");
+  for (const char* bad : {"12", "0 1 A", "x 1 A", "12 one A", "-3 1 A", "99999999999 1 A"}) {
+    EXPECT_FALSE(parse_entry(bad)) << bad;
+  }
+}
+
+TEST(RequestParsing, ReentryAndCreation) {
+  std::optional<ReentryRequest> reentry = parse_reentry("4 2 77 Blue Jay");
+  ASSERT_TRUE(reentry);
+  EXPECT_EQ(reentry->room, 4u);
+  EXPECT_EQ(reentry->slot, 2);
+  EXPECT_EQ(reentry->user_name, "Blue Jay");
+  EXPECT_FALSE(parse_reentry("4 0 77 A"));
+  std::optional<CreateRequest> create = parse_create("d2playerlimit=2&d2roomname=Red%Fox 5 Red Fox");
+  ASSERT_TRUE(create);
+  EXPECT_EQ(create->arguments, "d2playerlimit=2&d2roomname=Red%Fox");
+  EXPECT_EQ(create->user_name, "Red Fox");
+  EXPECT_FALSE(parse_create(" 5 A"));
+}
+
+TEST(RequestParsing, SenderCheckReadsPairsAsTheClientDoes) {
+  struct Case {
+    const char* text;
+    int slot;
+    bool sent_by;
+  };
+  for (Case c : {
+           Case{"&pl2x=180&thispl=2&", 2, true},
+           Case{"&pl2x=180&thispl=2&", 3, false},
+           Case{"&thispl=2=9&", 2, true},          // the value ends at the second "="
+           Case{"&thispl=12&", 1, false},
+           Case{"&thispl=02&", 2, false},
+           Case{"&pl2x=1", 2, false},             // no sender
+           Case{"&thispl=2&thispl=3&", 2, false},  // one foreign sender is enough
+           Case{"&xthispl=3&thispl=2&", 2, true},
+           Case{"/W 2 &pingtimer=1&thispl=2&", 2, true},
+       }) {
+    EXPECT_EQ(sent_by_slot(c.text, c.slot), c.sent_by) << c.text << " slot " << c.slot;
+  }
+  EXPECT_EQ(last_variable("d2playerlimit=2&d2playerlimit=3&x", "d2playerlimit"), "3");
+  EXPECT_FALSE(last_variable("d2roomname=A", "d2playerlimit"));
+}
+
+TEST(RequestParsing, LinesThatAClientWouldTakeForTheServer) {
+  for (const char* line : {"R?", "RI D2 ", "RR 1 4", "OK 3", "ER Room full", "P 1", "J 2 5 A"}) {
+    EXPECT_TRUE(reads_as_server_line(line)) << line;
+  }
+  for (const char* line : {"&pl1x=3&thispl=1&", "/W 1 x", "Px=1", "Jx=1"}) {
+    EXPECT_FALSE(reads_as_server_line(line)) << line;
+  }
+}
+
+}  // namespace
+}  // namespace boomgrid::room

@@ -1,0 +1,167 @@
+#include "room_test_support.h"
+
+namespace boomgrid::room::testing {
+namespace {
+
+class RoomTraffic : public RoomTest {
+ protected:
+  // A room of four with Alice, Bob and Carol in slots 1 to 3.
+  void fill_three() {
+    alice = create(4, "1 Alice");
+    bob = join(1, "1043 Bob Stone");
+    carol = join(1, "-7 Carol");
+    drain({alice, bob, carol});
+  }
+  ConnectionId alice = 0, bob = 0, carol = 0;
+};
+
+TEST_F(RoomTraffic, NewcomerHearsOfEveryoneAndEveryoneOfTheNewcomer) {
+  ConnectionId first = create(4, "1 Alice");
+  ConnectionId second = join(1, "1043 Bob Stone");
+  EXPECT_EQ(received(second), (Lines{"OK 2", "J 1 1 Alice"}));
+  EXPECT_EQ(received(first), (Lines{"J 2 1043 Bob Stone"}));
+
+  ConnectionId third = join(1, "-7 Carol");
+  EXPECT_EQ(payloads(third), (Lines{"OK 3", "J 1 1 Alice", "J 2 1043 Bob Stone", "&tms=" + std::to_string(harness.now())}));
+  EXPECT_EQ(received(first), (Lines{"J 3 -7 Carol"}));
+  EXPECT_EQ(received(second), (Lines{"J 3 -7 Carol"}));
+}
+
+TEST_F(RoomTraffic, RoomWideLinesReachEveryOtherPlayerByteForByteButNotTheSender) {
+  fill_three();
+  std::string line = room_line("&pl2x=180&pl2y=60", 2);
+  harness.send_line(bob, line);
+  EXPECT_EQ(harness.take_lines(alice), (Lines{line}));
+  EXPECT_EQ(harness.take_lines(carol), (Lines{line}));
+  EXPECT_EQ(harness.take_lines(bob), (Lines{}));
+}
+
+TEST_F(RoomTraffic, WhispersReachOnlyTheNamedPlayerOneselfIncluded) {
+  fill_three();
+  std::string kick = seal("/W 3 &room_creator_kick=1&thispl=1&");
+  harness.send_line(alice, kick);
+  std::string ping = seal("/W 2 &pingtimer=5000&thispl=2&");
+  harness.send_line(bob, ping);
+  harness.send_line(alice, seal("/W 0 &room_creator_kick=1&thispl=1&"));  // kick on an empty slot
+  harness.send_line(alice, seal("/W 4 &room_creator_kick=1&thispl=1&"));
+  EXPECT_EQ(harness.take_lines(carol), (Lines{kick}));
+  EXPECT_EQ(harness.take_lines(bob), (Lines{ping}));
+  EXPECT_EQ(harness.take_lines(alice), (Lines{}));
+}
+
+TEST_F(RoomTraffic, LeavingByQuitCloseOrSilenceAnnouncesTheSlot) {
+  fill_three();
+  harness.send_line(bob, "Q");
+  EXPECT_TRUE(harness.closed_by_server(bob));
+  EXPECT_EQ(received(alice), (Lines{"P 2"}));
+  EXPECT_EQ(received(carol), (Lines{"P 2"}));
+
+  harness.close(carol);
+  EXPECT_EQ(received(alice), (Lines{"P 3"}));
+
+  ConnectionId dave = join(1, "4 Dave");
+  drain({alice, dave});
+  // Alice keeps talking; Dave goes silent past the idle limit.
+  for (Millis t = 0; t < test_settings().idle_timeout_ms; t += 5'000) {
+    harness.send_line(alice, room_line("&pl1alivetms=1", 1));
+    harness.advance(5'000);
+  }
+  EXPECT_TRUE(harness.closed_by_server(dave));
+  EXPECT_EQ(received(alice), (Lines{"P 2"}));
+  EXPECT_FALSE(harness.closed_by_server(alice));
+}
+
+TEST_F(RoomTraffic, ALeaversSlotGoesToTheNextArrival) {
+  fill_three();
+  ConnectionId dave = join(1, "4 Dave");
+  EXPECT_EQ(received(dave).front(), "OK 4");
+  harness.close(bob);
+  ConnectionId erin = join(1, "5 Erin");
+  EXPECT_EQ(received(erin), (Lines{"OK 2", "J 1 1 Alice", "J 3 -7 Carol", "J 4 4 Dave"}));
+}
+
+TEST_F(RoomTraffic, TheLastLeaverEndsTheRoom) {
+  fill_three();
+  for (ConnectionId id : {alice, bob, carol}) harness.close(id);
+  EXPECT_EQ(harness.core().status().rooms, 0u);
+  ConnectionId id = harness.connect();
+  (void)harness.take_bytes(id);
+  harness.send_line(id, "1 9 Late");
+  EXPECT_EQ(payloads(id), (Lines{"ER No such room", "R?"}));
+}
+
+TEST_F(RoomTraffic, LinesThatFailTheEnvelopeOrNameAnotherSenderAreDropped) {
+  fill_three();
+  std::string good = room_line("&pl2x=1", 2);
+  std::string tampered = good;
+  tampered[3] = '9';
+  const std::string dropped[] = {
+      tampered,
+      "&pl2x=1&thispl=2&",                          // no envelope
+      room_line("&pl1dead=1&pl1killedby=3", 1),     // speaks for slot 1
+      seal("&pl2x=1&thispl=2&thispl=1&"),           // the later thispl wins at the reader
+      seal("&maparr=[]"),                           // no sender at all
+      seal("P 1&thispl=2&"),                        // would read as "player 1 left"
+      seal("J 4 9 Ghost&thispl=2&"),                // would read as an entry
+      seal("/W 1 &room_creator_kick=1&thispl=1&"),  // forged kick
+  };
+  for (const std::string& line : dropped) harness.send_line(bob, line);
+  harness.send_line(bob, good);
+  EXPECT_EQ(harness.take_lines(alice), (Lines{good}));
+  EXPECT_EQ(harness.take_lines(carol), (Lines{good}));
+  EXPECT_FALSE(harness.closed_by_server(bob));
+}
+
+TEST_F(RoomTraffic, WithoutSaltNothingIsSealedOrTested) {
+  RoomSettings settings = test_settings();
+  settings.hash_salt.clear();
+  MemoryHarness local(settings);
+  ConnectionId a = local.connect();
+  local.send_line(a, "C " + room_arguments(2) + " 1 A");
+  ConnectionId b = local.connect();
+  local.send_line(b, "1 2 B");
+  EXPECT_EQ(local.take_lines(b), (Lines{"R?", "OK 2", "J 1 1 A", "&tms=" + std::to_string(local.now())}));
+  local.send_line(b, "&pl2x=1&thispl=2&");
+  local.send_line(b, "&pl1x=1&thispl=1&");
+  EXPECT_EQ(local.take_lines(a), (Lines{"R?", "OK 1", "&tms=" + std::to_string(local.now()), "J 2 2 B",
+                                        "&pl2x=1&thispl=2&"}));
+}
+
+TEST_F(RoomTraffic, EveryPlayerGetsTheClockAtEntryAndEverySecond) {
+  ConnectionId first = create(2);
+  Millis created = harness.now();
+  harness.advance(400);
+  ConnectionId second = join(1, "2 Bob");
+  EXPECT_EQ(payloads(second).back(), "&tms=" + std::to_string(created + 400));
+  harness.advance(600);
+  EXPECT_EQ(payloads(first), (Lines{"J 2 2 Bob", "&tms=" + std::to_string(created + 1000)}));
+  EXPECT_EQ(payloads(second), (Lines{"&tms=" + std::to_string(created + 1000)}));
+  harness.advance(3000);
+  Lines clock;
+  for (Millis s = 2; s <= 4; ++s) clock.push_back("&tms=" + std::to_string(created + s * 1000));
+  EXPECT_EQ(payloads(second), clock);
+}
+
+TEST_F(RoomTraffic, HeartbeatKeepsAConnectionAliveAndIsNotRelayed) {
+  fill_three();
+  Millis idle = test_settings().idle_timeout_ms;
+  for (Millis t = 0; t < 3 * idle; t += idle / 2) {
+    for (ConnectionId id : {alice, bob, carol}) harness.send_line(id, seal("/HB"));
+    harness.advance(idle / 2);
+  }
+  EXPECT_FALSE(harness.closed_by_server(bob));
+  EXPECT_EQ(received(alice), (Lines{}));
+}
+
+TEST_F(RoomTraffic, DynamicArgumentsWithBlanksOrBarsAreRefused) {
+  fill_three();
+  harness.send_line(alice, seal("/DRA team1count=1 x&"));
+  harness.send_line(alice, seal("/DRA team1count=1|2 0 x&"));
+  ConnectionId poll = harness.connect();
+  (void)harness.take_bytes(poll);
+  harness.send_line(poll, "RI");
+  EXPECT_EQ(payloads(poll).front(), "RI D2 1 3 " + room_arguments(4));
+}
+
+}  // namespace
+}  // namespace boomgrid::room::testing
