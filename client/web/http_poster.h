@@ -1,18 +1,18 @@
 #pragma once
 // What the web API client needs from HTTP: one form POST whose completion
-// arrives later, on the event thread, exactly once. The platform's HTTP
-// client sits behind it in the game; tests may put a loopback server or a
-// fake behind it.
+// arrives later, on the event thread, exactly once. The platform's HttpClient
+// sits behind it in the game (http_client_poster.h); keeping this interface
+// apart spares every user of the web client the platform's I/O headers.
 #include <functional>
 #include <string>
 
 namespace boomgrid {
 
 struct HttpAnswer {
-  bool ok = false;   // false: the request failed on the way (no answer)
-  long status = 0;   // the HTTP status when an answer came
+  bool ok = false;   // an answer arrived with a 2xx status
+  long status = 0;   // 0 when no answer arrived at all
   std::string body;
-  std::string error;  // what went wrong on the way, for the trace
+  std::string error;  // why ok is false, for the trace
 };
 
 class HttpPoster {
@@ -20,7 +20,7 @@ class HttpPoster {
   using Done = std::function<void(HttpAnswer)>;
   virtual ~HttpPoster() = default;
   // POSTs `body` as application/x-www-form-urlencoded to `url`.
-  virtual void post_form(const std::string& url, const std::string& body, Done done) = 0;
+  virtual void post_form(const std::string& url, std::string body, Done done) = 0;
 };
 
 }  // namespace boomgrid
