@@ -1,0 +1,199 @@
+#include "room_server_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace boomgrid::room::testing {
+namespace {
+
+constexpr int wait_ms = 5000;
+
+std::vector<char*> c_strings(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (std::string& text : texts) out.push_back(text.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+pid_t spawn(std::vector<std::string> arguments, int out_fd, int err_fd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+  if (err_fd >= 0) posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+  std::vector<char*> argv = c_strings(arguments);
+  std::vector<char*> envp = c_strings(environment);
+  pid_t pid = -1;
+  int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) throw std::runtime_error("cannot start " + arguments[0]);
+  return pid;
+}
+
+int exit_status(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+RoomServerProcess::RoomServerProcess(const std::map<std::string, std::string>& settings) {
+  char path[] = "/tmp/roomd-test-XXXXXX";
+  int config_fd = mkstemp(path);
+  if (config_fd < 0) throw std::runtime_error("cannot make a config file");
+  close(config_fd);
+  config_path_ = path;
+  {
+    std::ofstream config(config_path_);
+    for (const auto& [key, value] : settings) config << key << "=" << value << "\n";
+  }
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  pid_ = spawn({ROOMD_PATH, "--listen", "127.0.0.1:0", "--config", config_path_}, -1, pipe_fds[1]);
+  close(pipe_fds[1]);
+  reader_ = std::thread([this, fd = pipe_fds[0]] { read_log(fd); });
+
+  std::unique_lock lock(mutex_);
+  const std::string marker = "listening on 127.0.0.1:";
+  bool up = changed_.wait_for(lock, std::chrono::milliseconds(wait_ms),
+                              [&] { return log_closed_ || log_.find(marker) != std::string::npos; });
+  size_t at = log_.find(marker);
+  if (!up || at == std::string::npos) throw std::runtime_error("room server did not start: " + log_);
+  port_ = static_cast<std::uint16_t>(std::atoi(log_.c_str() + at + marker.size()));
+}
+
+RoomServerProcess::~RoomServerProcess() {
+  if (pid_ > 0) (void)stop();
+  if (reader_.joinable()) reader_.join();
+  unlink(config_path_.c_str());
+}
+
+int RoomServerProcess::stop() {
+  if (pid_ <= 0) return -1;
+  kill(pid_, SIGTERM);
+  int status = exit_status(pid_);
+  pid_ = -1;
+  return status;
+}
+
+bool RoomServerProcess::wait_for_log(const std::string& text) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(wait_ms),
+                           [&] { return log_.find(text) != std::string::npos; });
+}
+
+std::string RoomServerProcess::log_text() {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+void RoomServerProcess::read_log(int fd) {
+  char chunk[4096];
+  while (true) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    std::lock_guard lock(mutex_);
+    if (n <= 0) {
+      log_closed_ = true;
+      changed_.notify_all();
+      break;
+    }
+    log_.append(chunk, static_cast<size_t>(n));
+    changed_.notify_all();
+  }
+  close(fd);
+}
+
+ProgramResult run_program(const std::vector<std::string>& arguments) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  int null_fd = ::open("/dev/null", O_WRONLY);
+  pid_t pid = spawn(arguments, pipe_fds[1], null_fd);
+  close(pipe_fds[1]);
+  close(null_fd);
+  ProgramResult result;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], chunk, sizeof chunk)) > 0) result.output.append(chunk, static_cast<size_t>(n));
+  close(pipe_fds[0]);
+  result.status = exit_status(pid);
+  return result;
+}
+
+LineClient::LineClient(std::uint16_t port, int receive_buffer) {
+  fd_ = socket(AF_INET, SOCK_STREAM, 0);
+  if (receive_buffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+  int one = 1;
+  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    throw std::runtime_error("cannot connect to the room server");
+  }
+}
+
+LineClient::~LineClient() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void LineClient::send(const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) throw std::runtime_error("send failed");
+    sent += static_cast<size_t>(n);
+  }
+}
+
+std::optional<std::string> LineClient::read_line() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  while (true) {
+    size_t lf = buffer_.find('\n');
+    if (lf != std::string::npos) {
+      std::string line = buffer_.substr(0, lf);
+      buffer_.erase(0, lf + 1);
+      return line;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd wait{fd_, POLLIN, 0};
+    if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+    char chunk[65536];
+    ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+    if (n <= 0) return std::nullopt;
+    received_ += static_cast<std::uint64_t>(n);
+    buffer_.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+bool LineClient::closed_by_server() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd wait{fd_, POLLIN, 0};
+    if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) return false;
+    char chunk[65536];
+    ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+    if (n <= 0) return true;
+    received_ += static_cast<std::uint64_t>(n);
+    buffer_.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+}  // namespace boomgrid::room::testing

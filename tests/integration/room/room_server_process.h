@@ -1,0 +1,75 @@
+#pragma once
+// Test helpers: a boomgrid-roomd child process on a free loopback port, and a
+// raw TCP line client that talks to it as a game client would.
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace boomgrid::room::testing {
+
+class RoomServerProcess {
+ public:
+  // Starts the program with these settings (written to a config file) and
+  // waits until it listens. Environment: only what is given here.
+  explicit RoomServerProcess(const std::map<std::string, std::string>& settings = {});
+  ~RoomServerProcess();
+  RoomServerProcess(const RoomServerProcess&) = delete;
+  RoomServerProcess& operator=(const RoomServerProcess&) = delete;
+
+  [[nodiscard]] std::uint16_t port() const { return port_; }
+  // Sends SIGTERM and returns the exit status.
+  int stop();
+  // True once a log line containing `text` has appeared (waits up to 5 s).
+  [[nodiscard]] bool wait_for_log(const std::string& text);
+  [[nodiscard]] std::string log_text();
+
+ private:
+  void read_log(int fd);
+
+  pid_t pid_ = -1;
+  std::uint16_t port_ = 0;
+  std::string config_path_;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string log_;
+  bool log_closed_ = false;
+};
+
+// Runs a program to its end and returns its exit status and standard output.
+struct ProgramResult {
+  int status = -1;
+  std::string output;
+};
+[[nodiscard]] ProgramResult run_program(const std::vector<std::string>& arguments);
+
+class LineClient {
+ public:
+  // receive_buffer > 0 pins the socket's receive buffer (a slow reader).
+  explicit LineClient(std::uint16_t port, int receive_buffer = 0);
+  ~LineClient();
+  LineClient(const LineClient&) = delete;
+  LineClient& operator=(const LineClient&) = delete;
+
+  void send(const std::string& bytes);
+  void send_line(const std::string& line) { send(line + "\n"); }
+  // The next line without its line feed; nullopt on close or after 5 s.
+  [[nodiscard]] std::optional<std::string> read_line();
+  // True when the server closes the connection (within 5 s).
+  [[nodiscard]] bool closed_by_server();
+  [[nodiscard]] std::uint64_t bytes_received() const { return received_; }
+
+ private:
+  int fd_ = -1;
+  std::string buffer_;
+  std::uint64_t received_ = 0;
+};
+
+}  // namespace boomgrid::room::testing

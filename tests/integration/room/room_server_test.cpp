@@ -1,0 +1,137 @@
+// boomgrid-roomd over real loopback TCP: what a game client sees.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "common/hash_envelope.h"
+#include "room_server_process.h"
+
+namespace boomgrid::room::testing {
+namespace {
+
+const std::string salt = "Integr4tionSaltIntegr4tionSalt42";
+const std::string arguments =
+    "d2mapid=2&d2mapname=Map_2&d2playerlimit=4&d2roomname=Red%Fox&d2gametype=2&d2gametype_name=Advanced%(+10)";
+
+std::string opened(const std::optional<std::string>& line) {
+  if (!line) return "<nothing>";
+  std::optional<std::string_view> payload = open_envelope(salt, *line);
+  return payload ? std::string(*payload) : "<unsealed> " + *line;
+}
+
+std::string bare(const std::optional<std::string>& line) { return line ? *line : "<nothing>"; }
+
+TEST(RoomServerProgram, HelpAndBadSettings) {
+  ProgramResult help = run_program({ROOMD_PATH, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--listen"), std::string::npos);
+  EXPECT_NE(help.output.find("BOOMGRID_HASH_SALT"), std::string::npos);
+  EXPECT_EQ(run_program({ROOMD_PATH, "--config", "/nonexistent/roomd.conf"}).status, 2);
+  EXPECT_EQ(run_program({ROOMD_PATH, "--listen", "nowhere"}).status, 2);
+}
+
+TEST(RoomServerProgram, PlayersMeetRelayWhisperAndLeave) {
+  RoomServerProcess server({{"hash_salt", salt}});
+  LineClient alice(server.port());
+  EXPECT_EQ(bare(alice.read_line()), "R?");
+  alice.send_line("V 38");
+  EXPECT_EQ(bare(alice.read_line()), "R?");
+  alice.send_line("C " + arguments + " 1043 Red Fox");
+  EXPECT_EQ(opened(alice.read_line()), "OK 1");
+  EXPECT_TRUE(opened(alice.read_line()).starts_with("&tms="));
+
+  LineClient bob(server.port());
+  EXPECT_EQ(bare(bob.read_line()), "R?");
+  bob.send_line("RI 1");
+  EXPECT_EQ(opened(bob.read_line()), "RR 1 1");
+  EXPECT_EQ(bare(bob.read_line()), "R?");
+  bob.send_line("V 38");
+  EXPECT_EQ(bare(bob.read_line()), "R?");
+  bob.send_line("1 -5 Blue Jay");
+  EXPECT_EQ(opened(bob.read_line()), "OK 2");
+  EXPECT_EQ(opened(bob.read_line()), "J 1 1043 Red Fox");
+  EXPECT_TRUE(opened(bob.read_line()).starts_with("&tms="));
+  EXPECT_EQ(opened(alice.read_line()), "J 2 -5 Blue Jay");
+
+  std::string line = seal_envelope(salt, "&pl2xtg=180&pl2ytg=60&thispl=2&");
+  std::string ping = seal_envelope(salt, "/W 2 &pingtimer=123456&thispl=2&");
+  bob.send_line(line);
+  bob.send_line(ping);
+  EXPECT_EQ(bare(alice.read_line()), line);
+  EXPECT_EQ(bare(bob.read_line()), ping);  // the own room-wide line never comes back first
+
+  LineClient poll(server.port());
+  EXPECT_EQ(bare(poll.read_line()), "R?");
+  poll.send_line("RI");
+  EXPECT_EQ(bare(poll.read_line()), "RI D2 1 2 " + arguments);
+  EXPECT_EQ(bare(poll.read_line()), "R?");
+  poll.send_line("ST");
+  EXPECT_EQ(bare(poll.read_line()), "ST 2 1");
+  poll.send_line("Q");
+  EXPECT_TRUE(poll.closed_by_server());
+
+  bob.send_line("Q");
+  EXPECT_TRUE(bob.closed_by_server());
+  std::optional<std::string> next = alice.read_line();
+  while (next && opened(next).starts_with("&tms=")) next = alice.read_line();
+  EXPECT_EQ(opened(next), "P 2");
+  EXPECT_TRUE(server.wait_for_log("room 1 created by conn 1"));
+  EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(RoomServerProgram, LimitsRefuseWithAReasonAndClose) {
+  RoomServerProcess server({{"max_line_length", "64"}, {"max_connections_per_address", "2"}});
+  LineClient first(server.port());
+  EXPECT_EQ(bare(first.read_line()), "R?");
+  first.send_line(std::string(100, 'x'));
+  EXPECT_EQ(bare(first.read_line()), "ER Line too long.");
+  EXPECT_TRUE(first.closed_by_server());
+
+  LineClient second(server.port());
+  LineClient third(server.port());
+  EXPECT_EQ(bare(second.read_line()), "R?");
+  EXPECT_EQ(bare(third.read_line()), "R?");
+  LineClient fourth(server.port());
+  EXPECT_EQ(bare(fourth.read_line()), "ER Too many connections from your address.");
+  EXPECT_TRUE(fourth.closed_by_server());
+  second.send_line("RI");
+  EXPECT_EQ(bare(second.read_line()), "RI D2 ");
+  EXPECT_TRUE(server.wait_for_log("refused conn"));
+}
+
+TEST(RoomServerProgram, AReceiverThatStopsReadingIsDroppedAndTheOthersKeepTheirLines) {
+  RoomServerProcess server({{"hash_salt", ""},
+                            {"max_line_length", "70000"},
+                            {"max_lines_per_second", "100000"},
+                            {"line_burst", "100000"},
+                            {"write_queue_limit", "1048576"}});
+  LineClient alice(server.port());
+  alice.send_line("C " + arguments + " 1 Alice");
+  LineClient stalled(server.port(), 4096);
+  stalled.send_line("1 2 Stalled");
+  LineClient carol(server.port());
+  carol.send_line("1 3 Carol");
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(carol.read_line());  // R?, OK, J 1, J 2
+  ASSERT_TRUE(carol.read_line());                               // tms
+
+  constexpr int lines = 256;  // 16 MB: more than the kernel buffers hold for the stalled peer
+  std::atomic<int> relayed_to_carol{0};
+  std::atomic<bool> carol_saw_leave{false};
+  std::thread reader([&] {
+    while (std::optional<std::string> line = carol.read_line()) {
+      if (*line == "P 2") carol_saw_leave = true;
+      if (line->starts_with("&big=")) ++relayed_to_carol;
+      if (relayed_to_carol == lines && carol_saw_leave) return;
+    }
+  });
+  std::string big = "&big=" + std::string(64 * 1024, 'x') + "&thispl=1&";
+  for (int i = 0; i < lines; ++i) alice.send_line(big);
+  reader.join();
+  EXPECT_EQ(relayed_to_carol, lines);
+  EXPECT_TRUE(carol_saw_leave);
+  EXPECT_TRUE(server.wait_for_log("dropped conn 2: write queue over limit")) << server.log_text();
+}
+
+}  // namespace
+}  // namespace boomgrid::room::testing
