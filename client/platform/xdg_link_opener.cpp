@@ -43,8 +43,8 @@ std::optional<std::string> find_in_path(const std::string& program) {
 bool is_openable_link(std::string_view url) {
   auto starts_with_nocase = [&](std::string_view prefix) {
     if (url.size() <= prefix.size()) return false;
-    return std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
-      return std::tolower(static_cast<unsigned char>(a)) == b;
+    return std::equal(prefix.begin(), prefix.end(), url.begin(), [](char lower, char c) {
+      return std::tolower(static_cast<unsigned char>(c)) == lower;
     });
   };
   if (!starts_with_nocase("http://") && !starts_with_nocase("https://")) return false;
