@@ -1,0 +1,412 @@
+#pragma once
+// GameRoot: the one object of a running game. It owns every field of every
+// subsystem, shows one screen at a time and reaches the outside world only
+// through its Platform, so a test or a bot can run several GameRoots in one
+// process on one loop. Single-threaded: everything runs on the loop thread.
+//
+// Fields are grouped by how long they live, and each group is reset in one
+// function:
+//   RunFields      from preload until the application ends
+//   AccountFields  from one pass through setup to the next (reset_account_fields)
+//   RoomFields     one room visit, from lobby_setup (reset_room_fields)
+//   MatchFields    one match (reset_match_fields)
+// Operations are member functions defined in files by topic: client/shell
+// holds the screen flow, lifecycle, popups, sound, settings and geo-IP;
+// client/web holds localisation and the web account; the other subsystem
+// folders add theirs.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/platform/display/display_object.h"
+#include "client/platform/display/stage.h"
+#include "client/platform/display/text_field.h"
+#include "client/platform/platform.h"
+#include "client/platform/settings_store.h"
+#include "client/shell/field_registry.h"
+#include "client/shell/game_settings.h"
+#include "client/shell/screens.h"
+#include "client/web/client_config.h"
+#include "client/web/http_client_poster.h"
+#include "client/web/progression.h"
+#include "client/web/zelmo_api.h"
+#include "common/form_fields.h"
+#include "common/request_signature.h"
+
+namespace boomgrid {
+
+class SymbolLibrary;
+
+// The highest level that may still create beginner rooms.
+inline constexpr int beginner_level_limit = 10;
+
+// The current back-key action with the name it is traced under.
+struct BackAction {
+  std::string name;
+  std::function<void()> action;
+};
+
+// One row of the character table: the level at which a kind unlocks and its
+// three bonuses.
+struct KindDetail {
+  int level_limit = 0;
+  double buff_speed = 0;
+  double buff_prize = 0;
+  double buff_range = 0;
+};
+
+// Whole run: opened on preload, kept through every return to the start screen.
+struct RunFields {
+  std::optional<SettingsStore> quaxel_shared;  // opened on preload entry
+
+  // Sound and music.
+  bool sound_enabled = true;
+  bool music_enabled = true;
+  bool all_sounds_disabled = false;  // in the background and until the overlay is tapped
+  std::string music_instance;        // the sound of the music now playing, "" when none
+  int music_channel = -1;            // its playing channel, -1 when none
+  std::string last_music_instance;   // the last music started, to resume it
+  double last_music_volume = 1;
+
+  // Device lifecycle.
+  TimerId deactivate_timer = 0;     // the 30000 ms exit timer on the loop clock; 0 when not running
+  bool deactivate_timer_enabled = true;
+  bool tap_to_resume_open_flag = false;
+  DisplayHandle gui_tap_to_resume_mc;
+  BackAction back_button_callback;
+  bool lifecycle_hooked = false;    // the back key, activation and deactivation reach GameRoot
+  bool application_ended = false;
+
+  DisplayHandle errorpopup;  // the one error popup, while it is open
+
+  // Geo-IP.
+  std::string geoip_request_address;
+  std::string my_flag;  // the flag code, "" until the answer arrives
+
+  // Screen flow.
+  std::optional<bool> restart_flag;  // unset until the first start_screen entry
+  bool ping_warning_popup = false;
+
+  // Localisation.
+  std::string selected_language;  // "" when none is chosen
+  std::string language_php_url;
+  std::vector<std::string> language_name_array;  // language i at index i - 1
+  int language_data_total = 0;
+  int language_data_counter = 0;
+  bool language_data_loaded = false;
+  // lang_<name>: the texts of each downloaded language, by key, as the
+  // service's form answer carried them (still percent-encoded once).
+  std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> lang_tables;
+
+  // The shared variable table: absent and empty entries differ.
+  std::map<std::string, std::string, std::less<>> shared_table;
+
+  // Set-up constants (written on every setup entry).
+  std::vector<std::string> kind_detail_buff_name_array;
+  std::vector<KindDetail> kind_detail_array;  // kind k at index k - 1
+  double speed_buff_timer_max = 10000;        // ms
+  double invisibility_buff_timer_max = 10000; // ms
+  double speed_buff = 2;
+  std::string web_root;
+  std::string url_android_play_market;
+  std::string url_apple_itunes;
+  std::string badge_image_url_prefix;
+  double app_version = 8;
+  double client_version = 38;
+  TextFormat comboTextFormat;
+  SigningInputs signing_inputs;
+
+  // The web service's client configuration: the table is emptied on every
+  // setup pass, the tuning fields keep their last values.
+  ClientConfig client_config;
+  // Score, level and coins; the account part is reset on setup, the room
+  // part on lobby_setup.
+  Progression progression;
+
+  int rate_notification_counter_limit = 7;
+
+  // Multiplayer kit state the screen flow reads.
+  bool lx_room_xml_loaded = false;
+};
+
+// One account: reset on every setup pass, which ends the web session too.
+struct AccountFields {
+  double user_id = 1;  // player_id after log-in, minus the guest id for a guest
+  double my_player_id = 0;
+  double my_daily_score = 0;
+  double guest_id = 0;
+  std::string my_user_name;
+  int my_kind = 1;
+  double my_kind_speed_buff = 0;
+  double my_kind_prize_buff = 0;
+  double my_kind_range_buff = 0;
+  std::string register_user_name_backup;
+  std::string register_password_backup;
+  bool chat_disabled = false;
+  std::vector<std::string> my_powerups_array;
+  bool return_to_char_details_flag = false;
+  std::unique_ptr<ZelmoApi> api;  // the web API client, replaced on every setup
+};
+
+// One room visit: from lobby_setup until the room or the lobby is left.
+struct RoomFields {
+  bool first_run = false;
+  bool game_active = true;
+};
+
+// One match. The match subsystem keeps its per-match state here.
+struct MatchFields {};
+
+class GameRoot {
+ public:
+  // `symbols` must outlive the GameRoot; platform.stage must be set.
+  GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings settings);
+  ~GameRoot();
+  GameRoot(const GameRoot&) = delete;
+  GameRoot& operator=(const GameRoot&) = delete;
+
+  // Enters preload; the opening sequence then plays on the frame ticks.
+  void start();
+  // One frame tick (20 per second): the sequence plays on, then the display
+  // list's looks and per-frame steps.
+  void on_frame();
+  // Runs after the application has ended (exit button, back key on the
+  // start screen, 30 s in the background); the owner stops its loop there.
+  void set_exit_handler(std::function<void()> handler) { exit_handler_ = std::move(handler); }
+  [[nodiscard]] bool has_ended() const { return run.application_ended; }
+
+  // Device events, delivered by the backend (or the automation) as events.
+  void key_down_handler(const KeyEvent& key);
+  void application_deactivate_handler();
+  void application_activate_handler();
+
+  // Where the game stands.
+  [[nodiscard]] Screen current_screen() const { return screen_at(position_); }
+  [[nodiscard]] ScreenPosition position() const { return position_; }
+  [[nodiscard]] bool sequence_playing() const { return playing_; }
+  [[nodiscard]] const FieldRegistry& fields() const { return fields_; }
+  [[nodiscard]] FieldRegistry& fields() { return fields_; }
+  [[nodiscard]] Stage& stage() { return *platform_.stage; }
+  // The display objects of the current screen.
+  [[nodiscard]] DisplayObject* screen_content() const;
+
+  RunFields run;
+  AccountFields account;
+  RoomFields room;
+  MatchFields match;
+
+  // --- Screen flow -------------------------------------------------------
+  void quaxel_preloadcomplete();
+  void intro_animation_skip_button_pressed1();
+  void intro_animation_skip_button_pressed2();
+  void language_loaded_start_the_game();
+  void start_game_button_pressed();
+  void return_to_start_screen();
+  void return_to_char_details();
+  void return_to_room_setup();
+  void exit_button_pressed_execute();
+  void accidental_login_check();
+  void fetch_start_screen_text();
+  void exit_button_clicked();
+
+  // --- Settings store ------------------------------------------------------
+  void write_quaxel_shared(std::string_view key, std::string_view value);
+  [[nodiscard]] std::optional<std::string> read_quaxel_shared(std::string_view key) const;
+
+  // --- Sound and music ---------------------------------------------------
+  void play_sound(std::string_view sound, double volume = 1);
+  void start_music(std::string_view sound, double volume = 1);
+  void start_last_music();
+  void stop_music();
+
+  // --- Device lifecycle --------------------------------------------------
+  void define_back_button_callback(std::string name, std::function<void()> action);
+  void execute_back_button_callback();
+  void exit_app_on_back();
+  void execute_native_application_exit();
+  void show_tap_to_resume();
+  void remove_tap_to_resume_execute();
+
+  // --- Popups ------------------------------------------------------------
+  void pop_error(std::string_view text);
+  void pop_ether(std::string_view text, std::string_view short_text);
+
+  // --- Geo-IP ------------------------------------------------------------
+  void request_geoip();
+
+  // --- Localisation (client/web/localisation*.cpp) ------------------------
+  void load_language_php(std::string_view language);
+  void call_complete(const HttpResult& answer);
+  void fetch_lang_txt(std::string_view key, TextField& field);
+  [[nodiscard]] std::string return_lang_txt(std::string_view key) const;
+  void check_for_first_language_selection();
+  void open_language_selection();
+  void gui_lan_selection_global_click(const DisplayObject& released);
+  void apply_new_language_selection(std::string_view language);
+  void gui_lan_selection_indicator_click();
+  void update_lan_selection_indicator();
+  // Set-up: the stored choice and the language address; the download.
+  void choose_language_from_store();
+  void start_language_download();
+  // Fills a text field found by dotted path inside `scope`; missing ones are traced.
+  void fetch_lang_txt_into(DisplayObject& scope, std::string_view path, std::string_view key);
+
+  // --- Operations that later subsystems fill ------------------------------
+  // Web account, configuration and server status.
+  void get_client_config_variables();
+  void execute_get_server_status();
+  void open_login_screen();
+  void gui_login_menu_global_click(const DisplayObject& released);
+  void loginKeyDown(const KeyEvent& key);
+  void show_character_details_screen();
+  // Multiplayer kit settings made on login_screen entry, and its defaults.
+  void write_lobbex_defaults();
+  void lobbex_define_url_list(std::string_view root, std::string_view room_list_file,
+                              std::string_view map_library, std::string_view dynamic_server_file);
+  void lobbex_load_room_xml();
+  void lobbex_define_room_box(double width, double height, double x, double y, bool thumbnails);
+  void lobbex_define_stage_size(double width, double height);
+  void lobbex_define_create_room_player_limit(const std::vector<std::pair<std::string, int>>& choices);
+  void lobbex_create_room_list_mc_define(std::string_view class_name);
+  void lobbex_set_max_fps(int fps);
+  void lobbex_reconnection_toggle(bool on);
+  void lobbex_define_start_frame(int lobby_screen);
+  void lobbex_define_client_version(double version);
+  void lobbex_define_encryption_salt(std::string_view salt);
+  void lobbex_load_bad_word_filter_json(std::string_view address);
+  void lobbex_set_d2_room_list_sorting(bool on);
+  void lobbex_set_room_login_limit_flag(bool on);
+  void lobbex_define_lx_ask_ping_timer_max(double ms);
+  void lobbex_set_lx_d2_room_list_max_length(int length);
+  void lobbex_define_room_name_addon(std::string_view addon);
+  void lobbex_define_lx_filtered_room_user_limit(int limit);
+  void lobbex_define_create_room_game_type(const std::vector<std::pair<std::string, int>>& choices);
+  void lobbex_close_socket();
+  // Badges, the start screen's meta controls, ads and analytics.
+  void reset_badge_queues();
+  void button_more_games_clicked();
+  void credits_button_clicked();
+  void close_credits();
+  void gui_mute_button_pressed();
+  void handle_rate_notification();
+  void start_analytics_session();
+  void end_analytics_session();
+  void init_ad_network();
+  void admob_remove_ad();
+  // The lobby and the match.
+  void reset_match_state();
+  void wire_lobby_widgets();
+  void fill_lobby_texts();
+  void set_onscreen_gui();
+  void set_mobile_bg();
+  void reset_gui_powerup_icons_holder();
+  void reset_sudden_death();
+  void build_room_list();
+  void open_room_wait_screen();
+  void init_match();
+  void start_match_loop();
+  void leave_room();
+  void leave_lobby();
+
+  // --- Shared helpers ------------------------------------------------------
+  void trace(std::string_view line) const { trace_line(platform_.trace, line); }
+  // A uniform whole number from low to high, both included.
+  [[nodiscard]] int64_t random_int(int64_t low, int64_t high);
+  [[nodiscard]] double random_fraction();
+  [[nodiscard]] const GameSettings& settings() const { return settings_; }
+  [[nodiscard]] Platform& platform() { return platform_; }
+  [[nodiscard]] const SymbolLibrary& symbols() const { return symbols_; }
+  // Adds a key listener for the current screen; cleared when the screen changes.
+  void add_screen_key_listener(std::function<void(const KeyEvent&)> listener);
+
+ private:
+  // Screen flow machinery (screen_flow.cpp).
+  void go_to(Screen screen, bool play);
+  void go_to_position(ScreenPosition position, bool play);
+  void drain_navigation();
+  void arrive(ScreenPosition position);
+  void show_screen_symbol(Screen screen);
+  void run_entry(Screen screen);
+
+  // Screen entries, in the order of their steps.
+  void preload_entry();
+  void intro_entry();
+  void intro_tick(int tick);
+  void wire_skip_button(int tick);
+  void setup_entry();
+  void start_screen_entry();
+  void login_screen_entry();
+  void login_guard_entry();
+  void lobby_setup_entry();
+  void room_list_entry();
+  void room_wait_entry();
+  void lobby_step_6_entry();
+  void match_entry();
+  void lobby_guard_8_entry();
+
+  void write_setup_defaults();
+  void install_lifecycle_hooks();
+  void create_deactivate_timer();
+  void apply_stored_sound_and_quality();
+  void create_web_api_client();
+  void wire_start_screen_controls();
+  void show_mute_button_state();
+  void hide_on_screen(std::string_view path);
+
+  // Field groups.
+  void reset_account_fields();
+  void reset_room_fields();
+  void reset_match_fields();
+  void register_shell_fields();
+
+  // Layers on the stage: the screen, popups above it, the overlay on top.
+  void build_layers();
+  [[nodiscard]] DisplayPtr create_symbol(std::string_view symbol, std::string instance_name = {}) const;
+  void keep_screen_awake();
+
+  Platform platform_;
+  const SymbolLibrary& symbols_;
+  GameSettings settings_;
+  FieldRegistry fields_;
+  std::mt19937_64 random_;
+  HttpClientPoster http_poster_;
+
+  DisplayPtr screen_layer_;
+  DisplayPtr popup_layer_;
+  DisplayPtr overlay_layer_;
+  std::string shown_symbol_;  // the symbol of the screen content now shown
+
+  ScreenPosition position_{};
+  bool playing_ = false;
+  bool started_ = false;
+  bool started_screen_ = false;  // preload has been arrived on
+  struct Navigation {
+    ScreenPosition position;
+    bool play;
+  };
+  std::vector<Navigation> pending_navigation_;
+  bool navigating_ = false;
+
+  std::vector<std::function<void(const KeyEvent&)>> screen_key_listeners_;
+  std::function<void()> exit_handler_;
+  // Answers that arrive after this GameRoot is gone find the token expired.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+ public:
+  // A callback that runs only while this GameRoot lives.
+  template <class F>
+  [[nodiscard]] auto guarded_callback(F fn) {
+    return [token = std::weak_ptr<int>(alive_), fn = std::move(fn)](auto&&... args) {
+      if (token.expired()) return;
+      fn(std::forward<decltype(args)>(args)...);
+    };
+  }
+};
+
+}  // namespace boomgrid
