@@ -1,0 +1,162 @@
+#include "server/web/api/api_dispatcher.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <limits>
+#include <optional>
+
+#include "common/request_signature.h"
+#include "server/web/api/account_handlers.h"
+#include "server/web/api/field_rules.h"
+#include "server/web/api/player_handlers.h"
+#include "server/web/api/public_handlers.h"
+#include "server/web/api/session_tokens.h"
+#include "server/web/storage/session_queries.h"
+
+namespace boomgrid::web {
+namespace {
+
+using OpenHandler = FormFields (*)(ApiServices&, const ApiCall&);
+using SessionHandler = FormFields (*)(ApiServices&, const ApiCall&, SqlConnection&);
+
+struct ApiFunction {
+  std::string_view name;
+  OpenHandler open = nullptr;        // no session needed
+  SessionHandler inside = nullptr;   // runs in the transaction that checks the session
+  OpenHandler after = nullptr;       // runs after the session check, outside it (slow work: password hashes)
+  std::string_view id_field;         // must name the session's own user
+  bool cached_answer = false;        // answered from ApiServices::client_config_answer
+};
+
+constexpr std::array<ApiFunction, 15> functions = {{
+    {"get_session", &handle_get_session, nullptr, nullptr, "", false},
+    {"login", &handle_login, nullptr, nullptr, "", false},
+    {"register", &handle_register, nullptr, nullptr, "", false},
+    {"get_client_config", nullptr, nullptr, nullptr, "", true},
+    {"get_server_status", &handle_server_status, nullptr, nullptr, "", false},
+    {"get_alltime_highscores", &handle_alltime_highscores, nullptr, nullptr, "", false},
+    {"get_daily_highscores", &handle_daily_highscores, nullptr, nullptr, "", false},
+    {"player_change_password", nullptr, nullptr, &handle_change_password, "user_id", false},
+    {"add_score", nullptr, &handle_add_score, nullptr, "player_id", false},
+    {"coin_increment", nullptr, &handle_coin_increment, nullptr, "player_id", false},
+    {"badge_increment_counter", nullptr, &handle_badge_increment, nullptr, "user_id", false},
+    {"player_get_badges", nullptr, &handle_get_badges, nullptr, "user_id", false},
+    {"player_get_powerups", nullptr, &handle_get_powerups, nullptr, "player_id", false},
+    {"shop_get_inventory", nullptr, &handle_shop_inventory, nullptr, "", false},
+    {"shop_buy_powerup", nullptr, &handle_shop_buy, nullptr, "player_id", false},
+}};
+
+const ApiFunction* find_function(std::string_view name) {
+  for (const auto& f : functions)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+bool signature_matches(std::string_view expected, std::string_view given) {
+  if (expected.size() != given.size()) return false;
+  return sodium_memcmp(expected.data(), given.data(), expected.size()) == 0;
+}
+
+// A refusal of the session check, or nullopt with the user filled in.
+std::optional<std::string> check_session(ApiServices& s, const ApiFunction& f, const FormFields& fields,
+                                         std::int64_t now_ms, SqlConnection& c, std::int64_t& user_id) {
+  const std::string key = fields.value_or("session_key");
+  const auto number = integer_field(fields, "session_queue", std::numeric_limits<std::int64_t>::min() / 2,
+                                    std::numeric_limits<std::int64_t>::max() / 2);
+  if (key.empty() || !number) return "No session is open";
+  const SessionUse use = use_session(c, session_key_digest(key), *number, now_ms, s.settings.session_idle_ms);
+  switch (use.status) {
+    case SessionStatus::ok:
+      break;
+    case SessionStatus::replay:
+      return "This request was already handled";
+    case SessionStatus::busy:
+      return "The service is busy, please try again";
+    case SessionStatus::unknown:
+    case SessionStatus::expired:
+      return "The session has ended, please log in again";
+  }
+  if (!f.id_field.empty() && integer_field(fields, f.id_field, 1, std::numeric_limits<std::int64_t>::max()) !=
+                                 std::optional<std::int64_t>(use.account_id))
+    return "This request is for another player";
+  user_id = use.account_id;
+  return std::nullopt;
+}
+
+std::string loggable_function(std::string_view name) {
+  if (name.empty() || name.size() > 40) return "?";
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || c == '_')) return "?";
+  return std::string(name);
+}
+
+bool fields_within_bounds(const FormFields& fields, size_t max_field_bytes) {
+  constexpr size_t max_fields = 64;
+  if (fields.size() > max_fields) return false;
+  for (const auto& [name, value] : fields.pairs())
+    if (name.size() > 64 || value.size() > max_field_bytes) return false;
+  return true;
+}
+
+}  // namespace
+
+ApiDispatcher::ApiDispatcher(ApiServices& services, std::string secret)
+    : services_(services), secret_(std::move(secret)) {}
+
+std::string ApiDispatcher::sign(const FormFields& answer) const {
+  return sign_answer(secret_, encode_form(answer));
+}
+
+ApiOutcome ApiDispatcher::answer(std::string_view function, std::string_view signature, std::string_view body,
+                                 const std::string& address) {
+  ApiOutcome outcome;
+  const std::string name = loggable_function(function);
+  auto refuse = [&](std::string_view reason) {
+    outcome.body = sign(api_failure(reason));
+    outcome.detail = "func=" + name + " ok=0 error=\"" + std::string(reason) + "\"";
+    return outcome;
+  };
+
+  if (!signature_matches(sign_text(secret_, body), signature)) return refuse("Bad request signature");
+  const ApiFunction* f = find_function(function);
+  if (!f) return refuse("Unknown function");
+  if (f->cached_answer) {
+    outcome.body = services_.client_config_answer;
+    outcome.detail = "func=" + name + " ok=1";
+    return outcome;
+  }
+  const auto fields = parse_form(body);
+  if (!fields) return refuse("Unreadable request");
+  if (!fields_within_bounds(*fields, services_.settings.max_field_bytes)) return refuse("A field is too long");
+
+  ApiCall call{*fields, address, services_.clock(), 0};
+  FormFields result;
+  std::string refusal;
+  try {
+    if (f->open) {
+      result = f->open(services_, call);
+    } else if (f->inside) {
+      result = services_.db.write([&](SqlConnection& c) {
+        if (auto problem = check_session(services_, *f, *fields, call.now_ms, c, call.user_id))
+          return api_failure(*problem);
+        return f->inside(services_, call, c);
+      });
+    } else {
+      auto problem = services_.db.write(
+          [&](SqlConnection& c) { return check_session(services_, *f, *fields, call.now_ms, c, call.user_id); });
+      result = problem ? api_failure(*problem) : f->after(services_, call);
+    }
+  } catch (const SqlError& e) {
+    outcome.body = sign(api_failure("The service is busy, please try again"));
+    outcome.detail = "func=" + name + " ok=0 storage error: " + e.what();
+    return outcome;
+  }
+  outcome.body = sign(result);
+  const std::string ok = result.value_or("ok", "0");
+  outcome.detail = "func=" + name + " ok=" + ok;
+  if (ok != "1" && result.has("error")) outcome.detail += " error=\"" + result.value_or("error") + "\"";
+  return outcome;
+}
+
+}  // namespace boomgrid::web

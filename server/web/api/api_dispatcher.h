@@ -1,0 +1,32 @@
+#pragma once
+// "dbfunc2.php": checks the request's signature, reads the form fields,
+// checks the session where the function needs one, runs the function and
+// signs the answer. Every answer, a refusal included, is signed, so the
+// client can tell the service's refusal from a forged one.
+#include <string>
+#include <string_view>
+
+#include "server/web/api/api_services.h"
+
+namespace boomgrid::web {
+
+struct ApiOutcome {
+  std::string body;    // the signed answer
+  std::string detail;  // function, ok and refusal reason, for the request log
+};
+
+class ApiDispatcher {
+ public:
+  ApiDispatcher(ApiServices& services, std::string secret);
+
+  [[nodiscard]] ApiOutcome answer(std::string_view function, std::string_view signature, std::string_view body,
+                                  const std::string& address);
+
+ private:
+  [[nodiscard]] std::string sign(const FormFields& answer) const;
+
+  ApiServices& services_;
+  std::string secret_;
+};
+
+}  // namespace boomgrid::web

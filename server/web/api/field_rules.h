@@ -1,0 +1,32 @@
+#pragma once
+// Reading request fields strictly: whole numbers in range, texts that are
+// valid UTF-8 without control characters, and the account field rules.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/form_fields.h"
+
+namespace boomgrid::web {
+
+// The field as a whole number in [min, max]; nullopt when absent, not a
+// plain decimal integer, or out of range.
+[[nodiscard]] std::optional<std::int64_t> integer_field(const FormFields& fields, std::string_view name,
+                                                        std::int64_t min, std::int64_t max);
+
+[[nodiscard]] bool is_clean_text(std::string_view text);
+[[nodiscard]] size_t code_point_count(std::string_view utf8);
+
+inline constexpr size_t min_username_length = 3;   // characters
+inline constexpr size_t max_username_length = 32;  // characters
+inline constexpr size_t max_password_bytes = 128;
+inline constexpr size_t max_email_bytes = 254;
+
+// Names keep any characters but control characters: what was typed is what is
+// stored and shown. An error text for the player, or nullopt when fine.
+[[nodiscard]] std::optional<std::string> username_problem(std::string_view name);
+[[nodiscard]] std::optional<std::string> password_problem(std::string_view password);
+[[nodiscard]] std::optional<std::string> email_problem(std::string_view email);
+
+}  // namespace boomgrid::web

@@ -1,0 +1,187 @@
+#include "server/web/http/web_app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "common/percent_codec.h"
+#include "common/request_signature.h"
+#include "server/web/api/public_handlers.h"
+#include "server/web/content/game_catalog.h"
+#include "server/web/service/room_server_list.h"
+
+namespace boomgrid::web {
+namespace {
+
+constexpr std::string_view api_path = "/dbfunc2.php";
+constexpr std::string_view flag_prefix = "/img/flag/";
+constexpr std::string_view png_type = "image/png";
+
+FormFields query_fields(const HttpRequest& request) {
+  return parse_form(request.query).value_or(FormFields{});
+}
+
+HttpResponse text_response(int status, std::string body, std::string content_type = "text/plain; charset=utf-8") {
+  HttpResponse response;
+  response.status = status;
+  response.body = std::move(body);
+  response.content_type = std::move(content_type);
+  return response;
+}
+
+HttpResponse not_found() { return text_response(404, "not found\n"); }
+
+std::int64_t score_bound(const WebSettings& settings, const Content& content) {
+  if (settings.max_score_per_request > 0) return settings.max_score_per_request;
+  const auto cap = content.config_value("client_max_score_gain_limit");
+  long long limit = 0;
+  if (cap && std::sscanf(cap->c_str(), "%lld", &limit) == 1 && limit > 0)
+    return std::max<std::int64_t>(limit + highest_prize_bonus, crown_score);
+  return 100;  // no cap configured: the client caps nothing either
+}
+
+// Each text is percent-encoded here and once more by the form encoding, because
+// the client decodes every looked-up text once more after reading the answer.
+std::string language_answer(const std::map<std::string, std::string>& texts) {
+  FormFields fields;
+  for (const auto& [key, text] : texts) fields.set(key, percent_encode(text));
+  return encode_form(fields);
+}
+
+std::string language_list_answer(const std::vector<std::string>& languages) {
+  FormFields fields;
+  fields.set("langcnt", static_cast<long long>(languages.size()));
+  for (size_t i = 0; i < languages.size(); ++i) fields.set("lang" + std::to_string(i + 1), languages[i]);
+  return encode_form(fields);
+}
+
+std::string one_line(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+}  // namespace
+
+WebApp::WebApp(WebSettings settings, Content content, std::unique_ptr<Database> db, Clock clock, RequestLog& log)
+    : settings_(std::move(settings)),
+      content_(std::move(content)),
+      db_(std::move(db)),
+      clock_(std::move(clock)),
+      log_(log),
+      secret_(generate_signing_secret(settings_.signing)),
+      passwords_(settings_.password_ops_limit, settings_.password_mem_limit, settings_.password_hash_concurrency),
+      logins_by_name_(settings_.login_limit_per_name, settings_.login_limit_window_ms, clock_),
+      logins_by_address_(settings_.login_limit_per_address, settings_.login_limit_window_ms, clock_),
+      server_status_(
+          [servers = settings_.room_servers, timeout = settings_.room_status_timeout_ms] {
+            return probe_room_servers(servers, std::chrono::milliseconds(timeout));
+          },
+          settings_.server_status_cache_ms, clock_),
+      services_{settings_,        content_, *db_, passwords_, logins_by_name_, logins_by_address_, server_status_,
+                clock_,           score_bound(settings_, content_),
+                client_config_answer()},
+      dispatcher_(services_, secret_),
+      language_list_(language_list_answer(content_.languages)),
+      room_server_xml_(room_server_list_xml(settings_.room_servers)),
+      word_list_json_(nlohmann::json(content_.word_list).dump()) {
+  for (const auto& [language, texts] : content_.texts) language_answers_[language] = language_answer(texts);
+}
+
+std::string WebApp::client_config_answer() const {
+  return sign_answer(secret_, encode_form(client_config_fields(content_)));
+}
+
+std::string WebApp::caller_address(const HttpRequest& request) const {
+  if (request.forwarded_for.empty()) return request.peer_address;
+  bool trusted = false;
+  for (const auto& proxy : settings_.trusted_proxies)
+    if (proxy == request.peer_address) trusted = true;
+  if (!trusted) return request.peer_address;
+  // The last hop is the one the trusted proxy saw; earlier ones are the caller's claims.
+  const std::string& list = request.forwarded_for;
+  const size_t comma = list.rfind(',');
+  std::string last = list.substr(comma == std::string::npos ? 0 : comma + 1);
+  const size_t begin = last.find_first_not_of(' ');
+  const size_t end = last.find_last_not_of(' ');
+  if (begin == std::string::npos) return request.peer_address;
+  return last.substr(begin, end - begin + 1);
+}
+
+bool WebApp::answers_at_once(const HttpRequest& request) const {
+  if (request.path != api_path) return true;
+  return query_fields(request).value_or("func") == "get_client_config";
+}
+
+HttpResponse WebApp::handle(const HttpRequest& request) {
+  const auto started = std::chrono::steady_clock::now();
+  HttpResponse response = route(request);
+  if (!settings_.log_requests) return response;
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  char time[32];
+  std::snprintf(time, sizeof time, "%.2fms", static_cast<double>(micros) / 1000.0);
+  std::string line = caller_address(request) + " " + request.method + " " + request.path + " " +
+                     std::to_string(response.status) + " " + time;
+  if (!response.log_detail.empty()) line += " " + response.log_detail;
+  log_.write(one_line(std::move(line)));
+  return response;
+}
+
+HttpResponse WebApp::route(const HttpRequest& request) {
+  const std::string& path = request.path;
+  if (path == api_path) {
+    if (request.method != "POST") return text_response(405, "POST only\n");
+    return api(request);
+  }
+  if (request.method != "GET" && request.method != "HEAD") return text_response(405, "GET only\n");
+  if (path == "/swflang/lang.php") return language(request);
+  if (path == "/geoip.php") return text_response(200, content_.geoip.lookup(caller_address(request)));
+  if (path == "/xml2/room_servers.xml") return text_response(200, room_server_xml_, "application/xml; charset=utf-8");
+  if (path == "/wordfilter.json") return text_response(200, word_list_json_, "application/json; charset=utf-8");
+  if (path == "/badge_image.php") return badge_image(request);
+  if (path.starts_with(flag_prefix)) return flag_image(path);
+  if (path == "/health") return text_response(200, "ok\n");
+  return not_found();
+}
+
+HttpResponse WebApp::api(const HttpRequest& request) {
+  const FormFields query = query_fields(request);
+  ApiOutcome outcome =
+      dispatcher_.answer(query.value_or("func"), query.value_or("hash"), request.body, caller_address(request));
+  HttpResponse response = text_response(200, std::move(outcome.body));
+  response.log_detail = std::move(outcome.detail);
+  return response;
+}
+
+HttpResponse WebApp::language(const HttpRequest& request) const {
+  const auto lang = query_fields(request).get("lang");
+  if (!lang) return text_response(200, language_list_);
+  auto it = language_answers_.find(*lang);
+  if (it == language_answers_.end()) return not_found();
+  HttpResponse response = text_response(200, it->second);
+  response.log_detail = "lang=" + *lang;
+  return response;
+}
+
+HttpResponse WebApp::badge_image(const HttpRequest& request) const {
+  const std::string key = query_fields(request).value_or("img");
+  if (!is_image_key(key)) return not_found();
+  auto it = content_.badge_images.find(key);
+  if (it == content_.badge_images.end()) return not_found();
+  return text_response(200, it->second, std::string(png_type));
+}
+
+HttpResponse WebApp::flag_image(const std::string& path) const {
+  constexpr std::string_view suffix = ".png";
+  if (!path.ends_with(suffix)) return not_found();
+  std::string code = path.substr(flag_prefix.size(), path.size() - flag_prefix.size() - suffix.size());
+  for (char& c : code)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!is_flag_code(code)) return not_found();
+  auto it = content_.flag_images.find(code);
+  if (it == content_.flag_images.end()) return not_found();
+  return text_response(200, it->second, std::string(png_type));
+}
+
+}  // namespace boomgrid::web

@@ -1,0 +1,64 @@
+#pragma once
+// Everything the service answers, by path, independent of the HTTP library:
+// the API, the language service, the geo-IP answer, the room-server list, the
+// word list and the images.
+#include <memory>
+#include <string>
+
+#include "server/web/api/api_dispatcher.h"
+#include "server/web/api/api_services.h"
+#include "server/web/api/password_hasher.h"
+#include "server/web/api/rate_limiter.h"
+#include "server/web/content/content.h"
+#include "server/web/http/http_message.h"
+#include "server/web/service/clock.h"
+#include "server/web/service/request_log.h"
+#include "server/web/service/server_status_cache.h"
+#include "server/web/service/web_settings.h"
+#include "server/web/storage/database.h"
+
+namespace boomgrid::web {
+
+class WebApp {
+ public:
+  WebApp(WebSettings settings, Content content, std::unique_ptr<Database> db, Clock clock, RequestLog& log);
+  WebApp(const WebApp&) = delete;
+  WebApp& operator=(const WebApp&) = delete;
+
+  [[nodiscard]] HttpResponse handle(const HttpRequest& request);
+
+  // True for answers that never wait for the database or a password hash, so
+  // the HTTP loop may give them at once instead of handing them to a worker.
+  [[nodiscard]] bool answers_at_once(const HttpRequest& request) const;
+
+  // The caller's address: the peer, or the last X-Forwarded-For hop when the
+  // peer is a trusted proxy.
+  [[nodiscard]] std::string caller_address(const HttpRequest& request) const;
+
+ private:
+  [[nodiscard]] HttpResponse route(const HttpRequest& request);
+  [[nodiscard]] HttpResponse api(const HttpRequest& request);
+  [[nodiscard]] HttpResponse language(const HttpRequest& request) const;
+  [[nodiscard]] HttpResponse badge_image(const HttpRequest& request) const;
+  [[nodiscard]] HttpResponse flag_image(const std::string& path) const;
+  [[nodiscard]] std::string client_config_answer() const;
+
+  WebSettings settings_;
+  Content content_;
+  std::unique_ptr<Database> db_;
+  Clock clock_;
+  RequestLog& log_;
+  std::string secret_;
+  PasswordHasher passwords_;
+  RateLimiter logins_by_name_;
+  RateLimiter logins_by_address_;
+  ServerStatusCache server_status_;
+  ApiServices services_;
+  ApiDispatcher dispatcher_;
+  std::string language_list_;
+  std::map<std::string, std::string> language_answers_;
+  std::string room_server_xml_;
+  std::string word_list_json_;
+};
+
+}  // namespace boomgrid::web

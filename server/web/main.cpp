@@ -1,0 +1,85 @@
+// boomgrid-webd: the game's web service as a program of its own.
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "server/web/service/web_service.h"
+#include "server/web/service/web_settings.h"
+
+namespace {
+
+using boomgrid::web::WebSettings;
+
+struct CommandLine {
+  std::string listen;
+  std::string db;
+  std::string config;
+  std::string room_servers;
+  std::string data_dir;
+  std::string assets_dir;
+};
+
+// Settings in rising precedence: defaults, config file, environment, command line.
+std::optional<std::string> gather_settings(const CommandLine& cli, WebSettings& settings) {
+  using namespace boomgrid::web;
+  settings = default_web_settings();
+  if (!cli.config.empty())
+    if (auto error = apply_config_file(settings, cli.config)) return error;
+  if (auto error = apply_environment(settings, process_environment())) return error;
+  if (!cli.listen.empty()) {
+    auto address = parse_host_port(cli.listen);
+    if (!address) return "--listen expects HOST:PORT";
+    settings.listen_host = address->host;
+    settings.listen_port = address->port;
+  }
+  if (!cli.db.empty()) {
+    // Anything on a command line is visible to every user of the machine.
+    if (connection_string_has_password(cli.db))
+      return "--db must not carry a password; set db_password in the config file or BOOMGRID_DB_PASSWORD";
+    settings.db = cli.db;
+  }
+  if (!cli.room_servers.empty())
+    if (auto error = apply_setting(settings, "room_servers", cli.room_servers)) return error;
+  if (!cli.data_dir.empty()) settings.data_dir = cli.data_dir;
+  if (!cli.assets_dir.empty()) settings.assets_dir = cli.assets_dir;
+  return validate_settings(settings);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"boomgrid-webd: accounts, scores, store, language texts and content for Boomgrid"};
+  CommandLine cli;
+  app.add_option("--listen", cli.listen, "HOST:PORT to serve on (default 127.0.0.1:8080)");
+  app.add_option("--db", cli.db, "sqlite:PATH or postgresql://USER@HOST:PORT/DB (default: SQLite in the data folder)");
+  app.add_option("--config", cli.config, "file of name = value settings (see docs/OPERATIONS.md)");
+  app.add_option("--room-servers", cli.room_servers, "room servers as HOST:PORT,HOST:PORT");
+  app.add_option("--data-dir", cli.data_dir, "folder of the default SQLite file (default ./data)");
+  app.add_option("--assets-dir", cli.assets_dir, "content folder (default: the build's assets)");
+  CLI11_PARSE(app, argc, argv);
+
+  WebSettings settings;
+  if (auto error = gather_settings(cli, settings)) {
+    std::fprintf(stderr, "boomgrid-webd: %s\n", error->c_str());
+    return 2;
+  }
+
+  // Threads started from here on inherit the blocked signals; main alone waits for them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  boomgrid::web::WebService service;
+  if (auto error = service.start(settings)) {
+    std::fprintf(stderr, "boomgrid-webd: %s\n", error->c_str());
+    return 1;
+  }
+  int received = 0;
+  sigwait(&signals, &received);
+  std::fprintf(stderr, "boomgrid-webd: stopping\n");
+  service.stop();
+  return 0;
+}

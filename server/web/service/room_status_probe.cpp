@@ -1,0 +1,127 @@
+#include "server/web/service/room_status_probe.h"
+
+#include <boost/asio.hpp>
+#include <charconv>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace boomgrid::web {
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+constexpr size_t max_line = 4096;
+
+std::optional<std::int64_t> read_count(std::string_view text) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+// One conversation with one server: connect, wait for the prompt, ask, read.
+class StatusQuery : public std::enable_shared_from_this<StatusQuery> {
+ public:
+  // `on_end` runs when the last handler of the conversation lets go of it.
+  StatusQuery(asio::io_context& io, RoomServerAddress address, RoomCounts& total, std::function<void()> on_end)
+      : resolver_(io), socket_(io), address_(std::move(address)), total_(total), on_end_(std::move(on_end)) {}
+  ~StatusQuery() { on_end_(); }
+  StatusQuery(const StatusQuery&) = delete;
+  StatusQuery& operator=(const StatusQuery&) = delete;
+
+  void start() {
+    resolver_.async_resolve(address_.host, std::to_string(address_.port),
+                            [self = shared_from_this()](auto ec, tcp::resolver::results_type results) {
+                              if (ec) return;
+                              asio::async_connect(self->socket_, results,
+                                                  [self](auto connect_ec, const tcp::endpoint&) {
+                                                    if (!connect_ec) self->read_line();
+                                                  });
+                            });
+  }
+
+  void cancel() {
+    boost::system::error_code ignored;
+    resolver_.cancel();
+    socket_.close(ignored);
+  }
+
+ private:
+  void read_line() {
+    asio::async_read_until(socket_, asio::dynamic_buffer(buffer_, max_line), '\n',
+                           [self = shared_from_this()](auto ec, size_t length) {
+                             if (ec) return;
+                             std::string_view line(self->buffer_.data(), length - 1);
+                             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                             self->on_line(std::string(line));
+                             self->buffer_.erase(0, length);
+                           });
+  }
+
+  void on_line(const std::string& line) {
+    if (line == room_prompt_line && !asked_) {
+      asked_ = true;
+      asio::async_write(socket_, asio::buffer(room_status_request), [self = shared_from_this()](auto ec, size_t) {
+        if (!ec) self->read_line();
+      });
+      return;
+    }
+    if (auto counts = parse_room_status_reply(line)) {
+      total_.players += counts->players;
+      total_.rooms += counts->rooms;
+      cancel();
+      return;
+    }
+    read_line();
+  }
+
+  tcp::resolver resolver_;
+  tcp::socket socket_;
+  RoomServerAddress address_;
+  RoomCounts& total_;
+  std::function<void()> on_end_;
+  std::string buffer_;
+  bool asked_ = false;
+};
+
+}  // namespace
+
+std::optional<RoomCounts> parse_room_status_reply(std::string_view line) {
+  constexpr std::string_view keyword = "ST ";
+  if (!line.starts_with(keyword)) return std::nullopt;
+  line.remove_prefix(keyword.size());
+  const size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  auto players = read_count(line.substr(0, blank));
+  auto rooms = read_count(line.substr(blank + 1));
+  if (!players || !rooms) return std::nullopt;
+  return RoomCounts{*players, *rooms};
+}
+
+RoomCounts probe_room_servers(const std::vector<RoomServerAddress>& servers, std::chrono::milliseconds timeout) {
+  RoomCounts total;
+  if (servers.empty()) return total;
+  asio::io_context io;
+  asio::steady_timer deadline(io, timeout);
+  size_t running = servers.size();
+  std::vector<std::weak_ptr<StatusQuery>> queries;
+  for (const auto& server : servers) {
+    auto query = std::make_shared<StatusQuery>(io, server, total, [&] {
+      if (--running == 0) deadline.cancel();
+    });
+    query->start();
+    queries.push_back(query);
+  }
+  deadline.async_wait([&](auto ec) {
+    if (ec) return;
+    for (auto& weak : queries)
+      if (auto query = weak.lock()) query->cancel();
+  });
+  // Returns as soon as every server has answered or failed; the deadline only cuts the slow ones.
+  io.run();
+  return total;
+}
+
+}  // namespace boomgrid::web

@@ -1,0 +1,48 @@
+#pragma once
+// The whole web service as one object, so a program can run it inside its own
+// process: the game client does that on loopback when no web root is
+// configured, and boomgrid-webd's main is a thin wrapper around it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/web/service/clock.h"
+#include "server/web/service/request_log.h"
+#include "server/web/service/web_settings.h"
+
+namespace boomgrid::web {
+
+class WebApp;
+class HttpServer;
+class Database;
+
+class WebService {
+ public:
+  explicit WebService(LogSink log = stderr_log_sink(), Clock clock = system_clock());
+  ~WebService();
+  WebService(const WebService&) = delete;
+  WebService& operator=(const WebService&) = delete;
+
+  // Loads the content, opens (and migrates) the database, binds the port and
+  // starts serving on threads of its own. Gives an error text when anything
+  // fails; nothing is left running then.
+  [[nodiscard]] std::optional<std::string> start(const WebSettings& settings);
+  [[nodiscard]] std::optional<std::string> start(const std::string& host, std::uint16_t port, WebSettings settings);
+
+  // The bound port (useful after asking for port 0); 0 when not running.
+  [[nodiscard]] std::uint16_t port() const;
+  [[nodiscard]] bool running() const { return server_ != nullptr; }
+
+  // Ends every connection and joins the threads. Safe to call twice.
+  void stop();
+
+ private:
+  RequestLog log_;
+  Clock clock_;
+  WebSettings settings_;
+  std::unique_ptr<WebApp> app_;
+  std::unique_ptr<HttpServer> server_;
+};
+
+}  // namespace boomgrid::web

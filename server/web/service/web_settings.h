@@ -1,0 +1,96 @@
+#pragma once
+// Every setting of the web service, with its development default. Values come
+// from the defaults, then a config file, then BOOMGRID_<NAME> environment
+// variables, then the few command-line options; secrets (signing inputs, the
+// database password) are never accepted on the command line.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/request_signature.h"
+
+namespace boomgrid::web {
+
+struct RoomServerAddress {
+  std::string host;
+  std::uint16_t port = 0;
+  [[nodiscard]] bool operator==(const RoomServerAddress&) const = default;
+};
+
+struct WebSettings {
+  std::string listen_host = "127.0.0.1";
+  std::uint16_t listen_port = 8080;      // 0 picks a free port (see WebService::port)
+  int io_threads = 1;                    // HTTP event loops
+  int worker_threads = 8;                // database and password work; one connection each
+  std::string tls_cert_file;             // both set: HTTPS only
+  std::string tls_key_file;
+  int idle_connection_ms = 30'000;       // a connection that sends nothing for this long is closed
+
+  std::string db;                        // "" or "sqlite:PATH": SQLite; "postgresql://...": PostgreSQL
+  std::string db_password;               // secret; joins a PostgreSQL URL that carries none
+  std::string data_dir = "data";         // where the default SQLite file lives
+  std::string assets_dir;                // content, language texts, images; default compiled in
+  std::string sqlite_synchronous = "NORMAL";  // NORMAL or FULL (FULL also survives power loss)
+
+  SigningInputs signing = default_signing_inputs();  // secret
+
+  std::vector<RoomServerAddress> room_servers;
+  int server_status_cache_ms = 5'000;
+  int room_status_timeout_ms = 1'000;
+
+  std::size_t max_body_bytes = 8'192;    // larger request bodies are refused with 413
+  std::size_t max_field_bytes = 1'024;   // any one form value
+  int max_score_per_request = 0;         // 0: the most one kill can give (from the client configuration)
+  int max_coins_per_request = 3;         // a gold coin
+  int max_badge_count_per_request = 1'000;
+
+  int login_grant_ms = 60'000;           // a session opens only this soon after a log-in
+  std::int64_t session_idle_ms = 86'400'000;
+  int login_limit_per_name = 20;         // attempts per window; 0 switches the limit off
+  int login_limit_per_address = 60;
+  int login_limit_window_ms = 300'000;
+
+  unsigned long long password_ops_limit = 2;           // argon2id passes
+  std::size_t password_mem_limit = 19u * 1024 * 1024;  // argon2id memory per hash, bytes
+  int password_hash_concurrency = 2;     // hashes at once; bounds memory (limit x this)
+
+  std::vector<std::string> trusted_proxies;  // X-Forwarded-For is read only from these addresses
+  bool log_requests = true;
+};
+
+// The compiled-in content folder.
+[[nodiscard]] std::string default_assets_dir();
+
+[[nodiscard]] WebSettings default_web_settings();
+
+// Names a config file and the environment may set (without the BOOMGRID_ prefix).
+[[nodiscard]] std::vector<std::string> setting_names();
+
+// Applies one "name = value"; gives an error text for an unknown name or a bad value.
+[[nodiscard]] std::optional<std::string> apply_setting(WebSettings& settings, const std::string& name,
+                                                       const std::string& value);
+
+// Reads "name = value" lines ("#" starts a comment line) from a file.
+[[nodiscard]] std::optional<std::string> apply_config_file(WebSettings& settings, const std::string& path);
+
+using EnvironmentReader = std::function<std::optional<std::string>(const std::string& name)>;
+[[nodiscard]] EnvironmentReader process_environment();
+
+// Applies every BOOMGRID_<NAME> that the reader knows.
+[[nodiscard]] std::optional<std::string> apply_environment(WebSettings& settings, const EnvironmentReader& env);
+
+// "HOST:PORT,HOST:PORT"; "[v6]:PORT" for IPv6 literals.
+[[nodiscard]] std::optional<std::vector<RoomServerAddress>> parse_server_list(const std::string& text);
+[[nodiscard]] std::optional<RoomServerAddress> parse_host_port(const std::string& text);
+
+// True when a connection string carries a password, which must not sit on a command line.
+[[nodiscard]] bool connection_string_has_password(const std::string& db);
+
+// Checks the values that only make sense together; an error text when they do not.
+[[nodiscard]] std::optional<std::string> validate_settings(const WebSettings& settings);
+
+}  // namespace boomgrid::web

@@ -1,0 +1,27 @@
+#pragma once
+// Web sessions: the key's digest, its user, the last use, and which request
+// numbers it has already accepted.
+#include <cstdint>
+#include <string>
+
+#include "server/web/storage/sql_connection.h"
+
+namespace boomgrid::web {
+
+void create_session(SqlConnection& c, const std::string& key_digest, std::int64_t account_id,
+                    std::int64_t first_used_number, std::int64_t now_ms);
+
+enum class SessionStatus { ok, unknown, expired, replay, busy };
+
+struct SessionUse {
+  SessionStatus status = SessionStatus::unknown;
+  std::int64_t account_id = 0;
+};
+
+// Checks the session and marks `number` as used, in the caller's transaction.
+[[nodiscard]] SessionUse use_session(SqlConnection& c, const std::string& key_digest, std::int64_t number,
+                                     std::int64_t now_ms, std::int64_t idle_limit_ms);
+
+void purge_idle_sessions(SqlConnection& c, std::int64_t last_use_before_ms);
+
+}  // namespace boomgrid::web

@@ -1,0 +1,56 @@
+#pragma once
+// One database connection, whatever the backend. Statements are written once
+// with $1, $2, ... placeholders and prepared on first use per connection; every
+// value travels as a bound parameter, never inside the SQL text.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace boomgrid::web {
+
+using SqlValue = std::variant<std::monostate, std::int64_t, std::string>;
+
+// A failed statement or connection; caught where a request is answered.
+class SqlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SqlRow {
+ public:
+  explicit SqlRow(std::vector<std::optional<std::string>> cells) : cells_(std::move(cells)) {}
+  [[nodiscard]] std::int64_t integer(size_t column) const;
+  [[nodiscard]] std::string text(size_t column) const;
+  [[nodiscard]] bool is_null(size_t column) const { return !cells_.at(column).has_value(); }
+
+ private:
+  std::vector<std::optional<std::string>> cells_;
+};
+
+using SqlRows = std::vector<SqlRow>;
+
+enum class SqlDialect { sqlite, postgresql };
+
+class SqlConnection {
+ public:
+  virtual ~SqlConnection() = default;
+  [[nodiscard]] virtual SqlDialect dialect() const = 0;
+
+  // `sql` must outlive the connection (statements are string constants): its
+  // address keys the prepared-statement cache.
+  virtual SqlRows query(std::string_view sql, const std::vector<SqlValue>& params) = 0;
+  // Runs a statement; gives the number of rows it changed.
+  virtual std::int64_t execute(std::string_view sql, const std::vector<SqlValue>& params) = 0;
+  // Plain SQL without parameters, possibly several statements (migrations).
+  virtual void run_script(std::string_view sql) = 0;
+
+  virtual void begin(bool write) = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+};
+
+}  // namespace boomgrid::web
