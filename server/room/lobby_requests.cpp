@@ -94,7 +94,11 @@ bool RoomEngine::create_room(Client& client, std::string_view request, Millis no
   room.id = id;
   room.arguments = create->arguments;
   room.slots.assign(static_cast<size_t>(limit), 0);
-  room.next_clock_at = now + settings_.clock_interval_ms;
+  // Rooms take turns over the clock interval by their id, so rooms made in
+  // one burst (a restart, a benchmark) do not all send their clock in one tick.
+  room.next_clock_at = now + settings_.clock_interval_ms -
+                       static_cast<Millis>((static_cast<std::uint64_t>(id) * 613) %
+                                           static_cast<std::uint64_t>(settings_.clock_interval_ms));
   log("room " + std::to_string(id) + " created by conn " + std::to_string(client.id) + " (limit " +
       std::to_string(limit) + ")");
   seat(client, room, 1, create->user_id, create->user_name, now);

@@ -15,7 +15,7 @@ namespace boomgrid::room {
 
 class MemoryHarness {
  public:
-  explicit MemoryHarness(RoomSettings settings = {}, Millis start = 1'000'000, Millis tick_step = 100);
+  explicit MemoryHarness(RoomSettings settings = {}, Millis start = 1'000'000, Millis tick_step = 10);
   MemoryHarness(const MemoryHarness&) = delete;
   MemoryHarness& operator=(const MemoryHarness&) = delete;
 

@@ -18,6 +18,10 @@ namespace detail {
 class RoomEngine;
 }
 
+// Idle connections are looked for this often: a connection ends at most this
+// long after its idle limit, and ticks in between cost nothing per client.
+inline constexpr Millis idle_sweep_interval_ms = 100;
+
 struct RoomStatus {
   std::size_t players = 0;      // seated in a room
   std::size_t rooms = 0;

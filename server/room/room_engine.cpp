@@ -71,9 +71,12 @@ void RoomEngine::disconnect(ConnectionId id) {
 }
 
 void RoomEngine::tick(Millis now) {
-  for (auto& [id, client] : clients_) {
-    if (!client.gone && now - client.last_line_at >= settings_.idle_timeout_ms) {
-      refuse(client, texts::timed_out, "idle");
+  if (now >= next_idle_sweep_at_) {
+    next_idle_sweep_at_ = now + idle_sweep_interval_ms;
+    for (auto& [id, client] : clients_) {
+      if (!client.gone && now - client.last_line_at >= settings_.idle_timeout_ms) {
+        refuse(client, texts::timed_out, "idle");
+      }
     }
   }
   for (auto& [id, room] : rooms_) {

@@ -99,6 +99,7 @@ class RoomEngine {
   std::map<RoomId, Room> rooms_;  // ordered, so room lists come out by age
   std::unordered_map<std::string, std::size_t> per_address_;
   std::vector<ConnectionId> gone_;
+  Millis next_idle_sweep_at_ = 0;
   RoomId next_room_id_ = 1;
   std::size_t players_ = 0;
   std::string relay_buffer_;  // reused: one copy of a relayed line per line, not per receiver

@@ -26,7 +26,7 @@ struct RoomSettings {
 
 struct FrontSettings {
   std::size_t write_queue_limit = 256 * 1024;  // queued bytes that end a connection
-  Millis tick_interval_ms = 100;               // engine on_tick period
+  Millis tick_interval_ms = 10;                // engine on_tick period; bounds the clock's spread
   Millis close_linger_ms = 2'000;              // wait for the peer's close after our last line
 };
 

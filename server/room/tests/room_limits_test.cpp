@@ -76,7 +76,7 @@ TEST_F(RoomLimits, SilenceEndsTheConnectionAtTheIdleLimit) {
   harness.advance(9'900);
   EXPECT_FALSE(harness.closed_by_server(id));
   (void)harness.take_bytes(id);
-  harness.advance(100);
+  harness.advance(idle_sweep_interval_ms + 100);
   EXPECT_EQ(payloads(id), (Lines{"ER Connection timed out."}));
   EXPECT_TRUE(harness.closed_by_server(id));
 }

@@ -66,6 +66,7 @@ TEST_F(RoomTraffic, LeavingByQuitCloseOrSilenceAnnouncesTheSlot) {
     harness.send_line(alice, room_line("&pl1alivetms=1", 1));
     harness.advance(5'000);
   }
+  harness.advance(idle_sweep_interval_ms);
   EXPECT_TRUE(harness.closed_by_server(dave));
   EXPECT_EQ(received(alice), (Lines{"P 2"}));
   EXPECT_FALSE(harness.closed_by_server(alice));
@@ -127,19 +128,26 @@ TEST_F(RoomTraffic, WithoutSaltNothingIsSealedOrTested) {
                                         "&pl2x=1&thispl=2&"}));
 }
 
-TEST_F(RoomTraffic, EveryPlayerGetsTheClockAtEntryAndEverySecond) {
+TEST_F(RoomTraffic, EveryPlayerGetsTheClockAtEntryAndThenOnceASecond) {
   ConnectionId first = create(2);
-  Millis created = harness.now();
   harness.advance(400);
   ConnectionId second = join(1, "2 Bob");
-  EXPECT_EQ(payloads(second).back(), "&tms=" + std::to_string(created + 400));
-  harness.advance(600);
-  EXPECT_EQ(payloads(first), (Lines{"J 2 2 Bob", "&tms=" + std::to_string(created + 1000)}));
-  EXPECT_EQ(payloads(second), (Lines{"&tms=" + std::to_string(created + 1000)}));
-  harness.advance(3000);
-  Lines clock;
-  for (Millis s = 2; s <= 4; ++s) clock.push_back("&tms=" + std::to_string(created + s * 1000));
-  EXPECT_EQ(payloads(second), clock);
+  EXPECT_EQ(payloads(second).back(), "&tms=" + std::to_string(harness.now()));
+  (void)payloads(first);
+  harness.advance(5'000);
+  Lines at_first = payloads(first);
+  EXPECT_EQ(at_first, payloads(second));
+  ASSERT_EQ(at_first.size(), 5u);
+  Millis previous = 0;
+  for (const std::string& line : at_first) {
+    ASSERT_TRUE(line.starts_with("&tms="));
+    Millis tms = std::stoll(line.substr(5));
+    if (previous != 0) {
+      EXPECT_EQ(tms - previous, 1'000);
+    }
+    previous = tms;
+  }
+  EXPECT_GT(previous, harness.now() - 1'000);
 }
 
 TEST_F(RoomTraffic, HeartbeatKeepsAConnectionAliveAndIsNotRelayed) {
