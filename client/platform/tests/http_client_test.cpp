@@ -125,14 +125,17 @@ TEST_F(HttpClientTest, CancelledAndDestroyedClientsCallNothing) {
 
 TEST_F(HttpClientTest, ACallbackMayDestroyItsClient) {
   auto client = std::make_unique<HttpClient>(loop);
-  bool done = false;
-  client->get(server.url("/hello"), [&](HttpResult) {
+  int calls = 0;
+  auto destroy = [&](HttpResult) {
+    ++calls;
     client.reset();
-    done = true;
-  });
-  client->get(server.url("/missing"), [&](HttpResult) { FAIL() << "ran after its client died"; });
-  ASSERT_TRUE(loop.run_until([&] { return done; }, 10000));
+  };
+  // Whichever answer comes first ends the client; the other never reports.
+  client->get(server.url("/hello"), destroy);
+  client->get(server.url("/missing"), destroy);
+  ASSERT_TRUE(loop.run_until([&] { return calls > 0; }, 10000));
   loop.run_for(200);
+  EXPECT_EQ(calls, 1);
 }
 
 // On a manual clock, a virtual time-out must not overtake a real answer: the
