@@ -108,7 +108,7 @@ void check_bystanders(MemoryHarness& harness, const Bystanders& pair) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  MemoryHarness harness(fuzz_settings());
+  MemoryHarness harness(fuzz_settings(), 1'000'000, 100);
   Bystanders pair = seat_bystanders(harness);
   ConnectionId fuzzed[4] = {};
   Input input(data, size);
