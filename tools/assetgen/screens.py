@@ -1,0 +1,237 @@
+"""Full-stage pictures of the menu screens, the credits roll and the help
+panel pictures."""
+
+import math
+import random
+
+import numpy as np
+from PIL import Image
+
+from gfx import Canvas, blur, FONT_BOLD, FONT_REGULAR, transform
+from palette import INK, mix, lighten, darken
+import characters
+import match
+import tiles
+import icons
+
+W, H = 735, 450
+
+
+def _sunburst(c, cx, cy, col, n=18, alpha=0.18, rot=0.0):
+    sk = c.sketch()
+    R = 1200
+    for i in range(n):
+        a0 = math.radians(rot + i * 360 / n)
+        a1 = math.radians(rot + (i + 0.5) * 360 / n)
+        sk.poly([(cx, cy), (cx + R * math.cos(a0), cy + R * math.sin(a0)), (cx + R * math.cos(a1), cy + R * math.sin(a1))])
+    c.fill(sk.mask(), col, alpha)
+
+
+def _hills(c, rnd, base_y, col, amp=18, alpha=1.0):
+    pts = [(0, H)]
+    x = -20
+    while x < W + 40:
+        pts.append((x, base_y + amp * math.sin(x / 97.0 + rnd.uniform(0, 0.2)) + amp * 0.5 * math.sin(x / 41.0)))
+        x += 12
+    pts.append((W, H))
+    m = c.poly(pts)
+    c.paint(m, col, ow=1.4, k=14, shade=0.25, light=0.35, alpha=alpha)
+    return m
+
+
+def _clouds(c, rnd, n, y0, y1, alpha=0.95):
+    for _ in range(n):
+        im = match.cloud(rnd.choice([1, 2, 3]))
+        cc = Canvas(im.width, im.height, c.ss)
+        from gfx import from_image
+        cc = from_image(im, c.ss)
+        c.paste(cc, rnd.uniform(-60, W - 60), rnd.uniform(y0, y1), alpha)
+
+
+def _paste_img(c, im, x, y, alpha=1.0):
+    from gfx import from_image
+    c.paste(from_image(im, c.ss), x, y, alpha)
+
+
+def start_background():
+    rnd = random.Random(11)
+    c = Canvas(W, H, ss=2)
+    c.fill(c.full(), c.vgrad("#39a6ff", "#b8ecff", 0, H * 0.8))
+    _sunburst(c, W / 2, 150, "#ffffff", 20, 0.12)
+    c.fill(c.radial(W / 2, 150, 260), "#fff6c0", 0.5)
+    _clouds(c, rnd, 5, 20, 220, 0.9)
+    _hills(c, rnd, 330, "#7fd35a", 16)
+    _hills(c, rnd, 372, "#5fb443", 12)
+    # a few blocks and bombs lying on the front hill
+    for (x, y, kind) in ((40, 356, "h"), (78, 366, "l"), (640, 352, "l"), (682, 362, "h"), (600, 372, "l")):
+        im = tiles.heavy_block(1) if kind == "h" else tiles.light_block(1)
+        _paste_img(c, im, x, y)
+    for (x, y) in ((150, 380), (560, 388)):
+        _paste_img(c, match.bomb_frame(1), x, y)
+    img = c.image()
+    for k, x, y in ((1, 212, 320), (3, 268, 330), (10, 410, 326), (6, 468, 334)):
+        fig = characters.preview(k, 96, 112)
+        img.alpha_composite(fig, (x, y))
+    return img
+
+
+def _motif_pattern(c, rnd, col, alpha, step=70):
+    sk = c.sketch()
+    for row in range(-1, H // step + 2):
+        for colm in range(-1, W // step + 2):
+            x = colm * step + (step / 2 if row % 2 else 0)
+            y = row * step
+            kind = (row + colm) % 3
+            if kind == 0:
+                sk.circle(x, y + 3, 13)
+                sk.line([(x + 6, y - 9), (x + 12, y - 15)], 3)
+            elif kind == 1:
+                pts = []
+                for i in range(10):
+                    r = 13 if i % 2 == 0 else 5.5
+                    a = math.radians(-90 + i * 36)
+                    pts.append((x + r * math.cos(a), y + r * math.sin(a)))
+                sk.poly(pts)
+            else:
+                sk.rect(x - 10, y - 10, x + 10, y + 10, 3)
+    c.fill(sk.mask(), col, alpha)
+
+
+def pattern_background(top, bottom, motif, alpha=0.12, seed=1, vignette=0.35):
+    rnd = random.Random(seed)
+    c = Canvas(W, H, ss=2)
+    c.fill(c.full(), c.vgrad(top, bottom))
+    _motif_pattern(c, rnd, motif, alpha)
+    v = 1 - c.radial(W / 2, H / 2, W * 0.75, H * 0.9, 0.8)
+    c.fill(v, "#1d1230", vignette)
+    return c
+
+
+def login_background():
+    c = pattern_background("#6d4fd8", "#2f6bff", "#ffffff", 0.09, 2)
+    rnd = random.Random(3)
+    _hills(c, rnd, 400, "#4b3aa8", 10, 0.9)
+    return c.image()
+
+
+def lobby_background():
+    c = pattern_background("#ff9a3d", "#e8413c", "#ffffff", 0.1, 4)
+    return c.image()
+
+
+def room_wait_background():
+    c = pattern_background("#2ec4b6", "#2f6bff", "#ffffff", 0.1, 5)
+    return c.image()
+
+
+def sky_background():
+    """The sky behind the match (`gfx_active_bg_sky`): the clouds drift over it."""
+    c = Canvas(W, H, ss=2)
+    c.fill(c.full(), c.vgrad("#4fb4ff", "#c9f0ff"))
+    return c.image()
+
+
+CREDITS = [
+    ("title", "BOOMGRID"),
+    ("gap", ""),
+    ("head", "Game design and programming"),
+    ("line", "The Boomgrid team"),
+    ("gap", ""),
+    ("head", "Art"),
+    ("line", "Drawn by code, one shape at a time"),
+    ("gap", ""),
+    ("head", "Music and sound"),
+    ("line", "Synthesised from sine waves and noise"),
+    ("gap", ""),
+    ("head", "Built with"),
+    ("line", "SDL2, SDL2_image, SDL2_ttf, SDL2_mixer"),
+    ("line", "Asio, libcurl, OpenSSL, libsodium"),
+    ("line", "nlohmann-json, pugixml, RE2, CLI11"),
+    ("line", "SQLite, PostgreSQL, cpp-httplib"),
+    ("line", "GoogleTest, Google Benchmark"),
+    ("line", "Pillow and NumPy (for the art)"),
+    ("gap", ""),
+    ("head", "Typeface"),
+    ("line", "Liberation Sans"),
+    ("gap", ""),
+    ("head", "Play testers"),
+    ("line", "Everyone who ever dropped a bomb"),
+    ("line", "next to a friend"),
+    ("gap", ""),
+    ("gap", ""),
+    ("head", "Thank you for playing!"),
+]
+
+
+def credits_roll(w=420):
+    """The picture inside the rolling credits clip (transparent background)."""
+    import logo
+    heights = {"title": 120, "head": 30, "line": 24, "gap": 18}
+    h = sum(heights[k] for k, _ in CREDITS) + 80
+    c = Canvas(w, h, ss=2)
+    y = 0
+    for kind, text in CREDITS:
+        hh = heights[kind]
+        if kind == "title":
+            img = logo.logo(360, 108)
+            _paste_img(c, img, (w - 360) / 2, y)
+        elif kind == "head":
+            m = c.text_mask(text, w / 2, y + hh / 2, 21, FONT_BOLD)
+            from gfx import dilate
+            c.fill(dilate(m, 2 * c.ss), INK)
+            c.fill(m, "#ffd23f")
+        elif kind == "line":
+            m = c.text_mask(text, w / 2, y + hh / 2, 17, FONT_REGULAR)
+            from gfx import dilate
+            c.fill(dilate(m, 1.6 * c.ss), INK)
+            c.fill(m, "#fffdf5")
+        y += hh
+    # the cast waves goodbye at the end
+    img = c.image()
+    for i, k in enumerate((2, 4, 5, 7, 8, 9)):
+        fig = characters.sprite(k, "down", 2)
+        img.alpha_composite(fig, (int(w / 2 - 3 * 44 + i * 44 + 2), h - 60))
+    return img
+
+
+def _key(c, x, y, label, w=30, h=30, size=15, lit=False):
+    c.paint(c.rect(x, y + 3, x + w, y + h + 3, 6), "#8d99ab", ow=1.2, k=2)
+    c.paint(c.rect(x, y, x + w, y + h, 6), "#ffd23f" if lit else "#fffdf5", ow=1.2, k=4, shade=0.2)
+    if label in ("up", "down", "left", "right"):
+        rot = {"right": 0, "down": 90, "left": 180, "up": 270}[label]
+        from gfx import rotate_points
+        cx, cy = x + w / 2, y + h / 2
+        pts = rotate_points([(cx - 4, cy - 6), (cx + 6, cy), (cx - 4, cy + 6)], cx, cy, rot)
+        c.fill(c.poly(pts), INK)
+    else:
+        c.fill(c.text_mask(label, x + w / 2, y + h / 2, size, FONT_BOLD), INK)
+
+
+def help_keys(w=300, h=120):
+    """Keyboard picture for the controls help: WASD or arrows, Space, Enter, Shift."""
+    c = Canvas(w, h)
+    k = 32
+    for (dx, dy, lab) in ((1, 0, "W"), (0, 1, "A"), (1, 1, "S"), (2, 1, "D")):
+        _key(c, 8 + dx * (k + 3), 10 + dy * (k + 3), lab, k, k)
+    for (dx, dy, lab) in ((1, 0, "up"), (0, 1, "left"), (1, 1, "down"), (2, 1, "right")):
+        _key(c, 128 + dx * (k + 3), 10 + dy * (k + 3), lab, k, k)
+    _key(c, 8, 84, "SPACE", 132, 28, 13, lit=True)
+    _key(c, 150, 84, "SHIFT", 66, 28, 12)
+    _key(c, 224, 84, "ENTER", 68, 28, 12)
+    return c.image()
+
+
+def help_touch(w=300, h=120):
+    """Touch picture for the controls help: joystick left, bomb and trap buttons right."""
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    joy = match.joystick_look(2).resize((96, 96), Image.LANCZOS)
+    img.alpha_composite(joy, (14, 12))
+    bomb = match.round_button("bomb").resize((72, 72), Image.LANCZOS)
+    trap = match.round_button("trap").resize((50, 50), Image.LANCZOS)
+    chat = match.round_button("chat").resize((44, 44), Image.LANCZOS)
+    img.alpha_composite(bomb, (w - 90, 36))
+    img.alpha_composite(trap, (w - 150, 60))
+    img.alpha_composite(chat, (w - 140, 8))
+    tap = icons.icon("tap", 36)
+    img.alpha_composite(tap, (64, 6))
+    return img
