@@ -93,12 +93,8 @@ bool RoomEngine::create_room(Client& client, std::string_view request, Millis no
   Room& room = rooms_[id];
   room.id = id;
   room.arguments = create->arguments;
-  room.slots.assign(static_cast<size_t>(limit), 0);
-  // Rooms take turns over the clock interval by their id, so rooms made in
-  // one burst (a restart, a benchmark) do not all send their clock in one tick.
-  room.next_clock_at = now + settings_.clock_interval_ms -
-                       static_cast<Millis>((static_cast<std::uint64_t>(id) * 613) %
-                                           static_cast<std::uint64_t>(settings_.clock_interval_ms));
+  room.slots.assign(static_cast<size_t>(limit), nullptr);
+  start_clock(room, now);
   log("room " + std::to_string(id) + " created by conn " + std::to_string(client.id) + " (limit " +
       std::to_string(limit) + ")");
   seat(client, room, 1, create->user_id, create->user_name, now);
@@ -138,8 +134,8 @@ bool RoomEngine::reenter_room(Client& client, std::string_view request, Millis n
   }
   // The slot is kept for nobody: a re-entry gets it only while it is still
   // free, otherwise the client hears what a full room says and gives up.
-  const std::vector<ConnectionId>& slots = room->second.slots;
-  if (reentry->slot > room->second.player_limit() || slots[static_cast<size_t>(reentry->slot - 1)] != 0) {
+  const std::vector<Client*>& slots = room->second.slots;
+  if (reentry->slot > room->second.player_limit() || slots[static_cast<size_t>(reentry->slot - 1)] != nullptr) {
     send_error(client, texts::room_full);
     return false;
   }

@@ -20,7 +20,7 @@ namespace detail {
 
 int Room::lowest_free_slot() const {
   for (size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i] == 0) return static_cast<int>(i) + 1;
+    if (slots[i] == nullptr) return static_cast<int>(i) + 1;
   }
   return 0;
 }
@@ -79,12 +79,7 @@ void RoomEngine::tick(Millis now) {
       }
     }
   }
-  for (auto& [id, room] : rooms_) {
-    if (now < room.next_clock_at) continue;
-    send_clock(room, now);
-    room.next_clock_at += settings_.clock_interval_ms;
-    if (room.next_clock_at <= now) room.next_clock_at = now + settings_.clock_interval_ms;
-  }
+  run_clock(now);
   bury_gone();
 }
 
@@ -99,7 +94,7 @@ void RoomEngine::handle_line(Client& client, std::string_view line, Millis now) 
   client.last_line_at = now;
   if (line.empty()) return;
   if (client.room != 0) {
-    handle_room_line(client, line);
+    handle_room_line(client, line, now);
   } else {
     handle_request(client, line, now);
   }

@@ -1,9 +1,11 @@
 #pragma once
 // Inside of RoomCore. Split over room_engine.cpp (connections, time, limits),
-// lobby_requests.cpp (what a connection asks before it is in a room) and
-// room_traffic.cpp (seating and the lines of seated players).
+// lobby_requests.cpp (what a connection asks before it is in a room),
+// room_traffic.cpp (seating and the lines of seated players) and
+// room_clock.cpp (the shared clock tms).
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +38,7 @@ struct Client {
   std::int64_t user_id = 0;
   std::string user_name;
   std::uint64_t dropped_lines = 0;  // failed envelope or sender checks
+  bool clock_owed = false;          // the room's clock is due: goes out with the next line to this client
   bool gone = false;                // ended; erased once the current event is done
 };
 
@@ -43,9 +46,13 @@ struct Room {
   RoomId id = 0;
   std::string arguments;          // creation arguments, still encoded
   std::string dynamic_arguments;  // from "/DRA", "" when none
-  std::vector<ConnectionId> slots;  // slot k at index k-1; 0 is a free slot
+  // Slot k at index k-1; nullptr is a free slot. Clients live in a node-based
+  // map and leave their slot before they are erased, so the pointers hold.
+  std::vector<Client*> slots;
   int players = 0;
-  Millis next_clock_at = 0;
+  Millis clock_due_at = 0;     // when the players are next owed the clock
+  Millis clock_event_at = 0;   // key of this room in the clock schedule
+  bool clock_owed = false;     // between the due time and the flush of lone clock lines
 
   [[nodiscard]] int player_limit() const { return static_cast<int>(slots.size()); }
   [[nodiscard]] int lowest_free_slot() const;
@@ -84,25 +91,33 @@ class RoomEngine {
   // room_traffic.cpp
   void seat(Client& client, Room& room, int slot, std::int64_t user_id, std::string_view user_name, Millis now);
   void unseat(Client& client);
-  void handle_room_line(Client& client, std::string_view line);
-  void relay(const Client& sender, std::string_view line);
-  void whisper(Client& sender, std::string_view payload, std::string_view line);
+  void handle_room_line(Client& client, std::string_view line, Millis now);
+  void relay(const Client& sender, std::string_view line, Millis now);
+  void whisper(Client& sender, std::string_view payload, std::string_view line, Millis now);
   void store_dynamic_arguments(Client& sender, std::string_view arguments);
   void drop_line(Client& sender, std::string_view reason);
-  void send_clock(Room& room, Millis now);
-  [[nodiscard]] std::string clock_line(Millis now) const;
+
+  // room_clock.cpp
+  void start_clock(Room& room, Millis now);
+  void stop_clock(const Room& room);
+  void run_clock(Millis now);
+  void deliver(Client& to, std::string_view bytes, Millis now);
+  [[nodiscard]] const std::string& clock_line(Millis now);
 
   RoomSettings settings_;
   Outlet& outlet_;
   LogSink log_;
   std::unordered_map<ConnectionId, Client> clients_;
   std::map<RoomId, Room> rooms_;  // ordered, so room lists come out by age
+  std::set<std::pair<Millis, RoomId>> clock_schedule_;  // each room's next clock event
   std::unordered_map<std::string, std::size_t> per_address_;
   std::vector<ConnectionId> gone_;
   Millis next_idle_sweep_at_ = 0;
   RoomId next_room_id_ = 1;
   std::size_t players_ = 0;
   std::string relay_buffer_;  // reused: one copy of a relayed line per line, not per receiver
+  Millis clock_line_time_ = -1;  // the sealed clock line of that time, made once for all receivers
+  std::string clock_line_;
 };
 
 }  // namespace boomgrid::room::detail

@@ -1,5 +1,5 @@
 // Seating, leaving, and the lines of seated players: room-wide lines, whispers,
-// heartbeats and dynamic room arguments, plus the shared clock.
+// heartbeats and dynamic room arguments.
 #include "common/hash_envelope.h"
 #include "server/room/room_engine.h"
 
@@ -7,24 +7,24 @@ namespace boomgrid::room::detail {
 
 void RoomEngine::seat(Client& client, Room& room, int slot, std::int64_t user_id, std::string_view user_name,
                       Millis now) {
-  room.slots[static_cast<size_t>(slot - 1)] = client.id;
+  room.slots[static_cast<size_t>(slot - 1)] = &client;
   ++room.players;
   ++players_;
   client.room = room.id;
   client.slot = slot;
   client.user_id = user_id;
   client.user_name = user_name;
+  client.clock_owed = false;
 
   // The newcomer learns its slot first: it reads every "J" against its own id.
   outlet_.send(client.id, wire("OK " + std::to_string(slot), true));
   std::string arrival = wire("J " + std::to_string(slot) + " " + std::to_string(user_id) + " " + client.user_name, true);
-  for (ConnectionId other : room.slots) {
-    if (other == 0 || other == client.id) continue;
-    const Client& present = clients_.at(other);
-    outlet_.send(client.id, wire("J " + std::to_string(present.slot) + " " + std::to_string(present.user_id) + " " +
-                                     present.user_name,
+  for (Client* present : room.slots) {
+    if (present == nullptr || present == &client) continue;
+    outlet_.send(client.id, wire("J " + std::to_string(present->slot) + " " + std::to_string(present->user_id) + " " +
+                                     present->user_name,
                                  true));
-    outlet_.send(other, arrival);
+    outlet_.send(present->id, arrival);
   }
   outlet_.send(client.id, clock_line(now));
 }
@@ -35,21 +35,22 @@ void RoomEngine::unseat(Client& client) {
   client.room = 0;
   if (found == rooms_.end()) return;
   Room& room = found->second;
-  room.slots[static_cast<size_t>(client.slot - 1)] = 0;
+  room.slots[static_cast<size_t>(client.slot - 1)] = nullptr;
   --room.players;
   --players_;
   if (room.players == 0) {
     log("room " + std::to_string(room.id) + " ended");
+    stop_clock(room);
     rooms_.erase(found);
     return;
   }
   std::string leave = wire("P " + std::to_string(client.slot), true);
-  for (ConnectionId other : room.slots) {
-    if (other != 0) outlet_.send(other, leave);
+  for (Client* other : room.slots) {
+    if (other != nullptr) outlet_.send(other->id, leave);
   }
 }
 
-void RoomEngine::handle_room_line(Client& client, std::string_view line) {
+void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis now) {
   // "Q" is never enveloped, also inside a room.
   if (line == "Q") {
     end_connection(client, "quit", true);
@@ -67,7 +68,7 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line) {
     payload = *opened;
   }
   if (payload.starts_with("/W ")) {
-    whisper(client, payload, line);
+    whisper(client, payload, line, now);
     return;
   }
   if (payload == "/HB") return;
@@ -79,20 +80,20 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line) {
     drop_line(client, "sender");
     return;
   }
-  relay(client, line);
+  relay(client, line, now);
 }
 
-void RoomEngine::relay(const Client& sender, std::string_view line) {
+void RoomEngine::relay(const Client& sender, std::string_view line, Millis now) {
   auto found = rooms_.find(sender.room);
   if (found == rooms_.end()) return;
   relay_buffer_.assign(line);
   relay_buffer_.push_back('\n');
-  for (ConnectionId other : found->second.slots) {
-    if (other != 0 && other != sender.id) outlet_.send(other, relay_buffer_);
+  for (Client* other : found->second.slots) {
+    if (other != nullptr && other != &sender) deliver(*other, relay_buffer_, now);
   }
 }
 
-void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_view line) {
+void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_view line, Millis now) {
   std::optional<Whisper> parsed = parse_whisper(payload);
   if (!parsed || !sent_by_slot(payload, sender.slot)) {
     drop_line(sender, "whisper sender");
@@ -103,11 +104,11 @@ void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_v
   const Room& room = found->second;
   // A kick aimed at an empty slot names slot 0; such whispers reach nobody.
   if (parsed->target < 1 || parsed->target > room.player_limit()) return;
-  ConnectionId target = room.slots[static_cast<size_t>(parsed->target - 1)];
-  if (target == 0) return;
+  Client* target = room.slots[static_cast<size_t>(parsed->target - 1)];
+  if (target == nullptr) return;
   relay_buffer_.assign(line);
   relay_buffer_.push_back('\n');
-  outlet_.send(target, relay_buffer_);
+  deliver(*target, relay_buffer_, now);
 }
 
 void RoomEngine::store_dynamic_arguments(Client& sender, std::string_view arguments) {
@@ -125,14 +126,5 @@ void RoomEngine::drop_line(Client& sender, std::string_view reason) {
     log("conn " + std::to_string(sender.id) + " dropped a line: " + std::string(reason));
   }
 }
-
-void RoomEngine::send_clock(Room& room, Millis now) {
-  std::string line = clock_line(now);
-  for (ConnectionId member : room.slots) {
-    if (member != 0) outlet_.send(member, line);
-  }
-}
-
-std::string RoomEngine::clock_line(Millis now) const { return wire("&tms=" + std::to_string(now), true); }
 
 }  // namespace boomgrid::room::detail

@@ -128,26 +128,51 @@ TEST_F(RoomTraffic, WithoutSaltNothingIsSealedOrTested) {
                                         "&pl2x=1&thispl=2&"}));
 }
 
+std::vector<Millis> clock_values(const Lines& lines) {
+  std::vector<Millis> values;
+  for (const std::string& line : lines) {
+    if (line.starts_with("&tms=")) values.push_back(std::stoll(line.substr(5)));
+  }
+  return values;
+}
+
 TEST_F(RoomTraffic, EveryPlayerGetsTheClockAtEntryAndThenOnceASecond) {
   ConnectionId first = create(2);
   harness.advance(400);
   ConnectionId second = join(1, "2 Bob");
-  EXPECT_EQ(payloads(second).back(), "&tms=" + std::to_string(harness.now()));
+  Millis entered = harness.now();
+  EXPECT_EQ(payloads(second).back(), "&tms=" + std::to_string(entered));
   (void)payloads(first);
   harness.advance(5'000);
-  Lines at_first = payloads(first);
-  EXPECT_EQ(at_first, payloads(second));
-  ASSERT_EQ(at_first.size(), 5u);
-  Millis previous = 0;
-  for (const std::string& line : at_first) {
-    ASSERT_TRUE(line.starts_with("&tms="));
-    Millis tms = std::stoll(line.substr(5));
-    if (previous != 0) {
-      EXPECT_EQ(tms - previous, 1'000);
-    }
-    previous = tms;
+  for (ConnectionId id : {first, second}) {
+    std::vector<Millis> values = clock_values(payloads(id));
+    ASSERT_GE(values.size(), 4u);
+    EXPECT_LE(values.front() - entered, 1'250);
+    for (size_t i = 1; i < values.size(); ++i) EXPECT_EQ(values[i] - values[i - 1], 1'000);
+    EXPECT_GT(values.back(), harness.now() - 1'250);
   }
-  EXPECT_GT(previous, harness.now() - 1'000);
+}
+
+TEST_F(RoomTraffic, InABusyRoomTheClockRidesAlongWithRelayedLines) {
+  ConnectionId first = create(2);
+  ConnectionId second = join(1, "2 Bob");
+  drain({first, second});
+  for (int i = 0; i < 50; ++i) {
+    harness.send_line(second, room_line("&pl2xtg=" + std::to_string(i), 2));
+    harness.advance(100);
+  }
+  Lines lines = payloads(first);
+  std::vector<Millis> values = clock_values(lines);
+  ASSERT_GE(values.size(), 4u);
+  for (size_t i = 1; i < values.size(); ++i) {
+    EXPECT_GE(values[i] - values[i - 1], 750);
+    EXPECT_LE(values[i] - values[i - 1], 1'250);
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].starts_with("&tms=")) continue;
+    ASSERT_LT(i + 1, lines.size());
+    EXPECT_TRUE(lines[i + 1].starts_with("&pl2xtg=")) << "the clock came alone before " << lines[i + 1];
+  }
 }
 
 TEST_F(RoomTraffic, HeartbeatKeepsAConnectionAliveAndIsNotRelayed) {

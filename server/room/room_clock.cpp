@@ -1,0 +1,73 @@
+// The shared clock tms. Each room is owed the clock once per interval, at a
+// phase set by its room id so that rooms made together do not all come due in
+// one tick. When it comes due, the clock line rides along with the next line
+// each player receives anyway, so in a busy room it costs no write of its
+// own; players who receive nothing within a quarter interval get it alone.
+// Every clock line carries the time at which it is sent.
+#include "server/room/room_engine.h"
+
+namespace boomgrid::room::detail {
+namespace {
+
+Millis grace_of(Millis interval) { return interval / 4; }
+
+}  // namespace
+
+void RoomEngine::start_clock(Room& room, Millis now) {
+  Millis interval = settings_.clock_interval_ms;
+  Millis phase = static_cast<Millis>((static_cast<std::uint64_t>(room.id) * 613) % static_cast<std::uint64_t>(interval));
+  room.clock_due_at = now + interval - phase;
+  room.clock_event_at = room.clock_due_at;
+  room.clock_owed = false;
+  clock_schedule_.emplace(room.clock_event_at, room.id);
+}
+
+void RoomEngine::stop_clock(const Room& room) { clock_schedule_.erase({room.clock_event_at, room.id}); }
+
+void RoomEngine::run_clock(Millis now) {
+  while (!clock_schedule_.empty() && clock_schedule_.begin()->first <= now) {
+    RoomId id = clock_schedule_.begin()->second;
+    clock_schedule_.erase(clock_schedule_.begin());
+    auto found = rooms_.find(id);
+    if (found == rooms_.end()) continue;
+    Room& room = found->second;
+    Millis interval = settings_.clock_interval_ms;
+    if (!room.clock_owed) {
+      for (Client* member : room.slots) {
+        if (member != nullptr) member->clock_owed = true;
+      }
+      room.clock_owed = true;
+      room.clock_event_at = room.clock_due_at + grace_of(interval);
+    } else {
+      for (Client* member : room.slots) {
+        if (member == nullptr || !member->clock_owed) continue;
+        member->clock_owed = false;
+        outlet_.send(member->id, clock_line(now));
+      }
+      room.clock_owed = false;
+      room.clock_due_at += interval;
+      // A server that fell behind skips the missed turns instead of sending them all.
+      if (room.clock_due_at <= now) room.clock_due_at = now + interval;
+      room.clock_event_at = room.clock_due_at;
+    }
+    clock_schedule_.emplace(room.clock_event_at, id);
+  }
+}
+
+void RoomEngine::deliver(Client& to, std::string_view bytes, Millis now) {
+  if (to.clock_owed) {
+    to.clock_owed = false;
+    outlet_.send(to.id, clock_line(now));
+  }
+  outlet_.send(to.id, bytes);
+}
+
+const std::string& RoomEngine::clock_line(Millis now) {
+  if (now != clock_line_time_) {
+    clock_line_ = wire("&tms=" + std::to_string(now), true);
+    clock_line_time_ = now;
+  }
+  return clock_line_;
+}
+
+}  // namespace boomgrid::room::detail
