@@ -100,7 +100,10 @@ void GameRoot::run_entry(Screen screen) {
 
 // --- Transitions of the screen graph ------------------------------------
 
-void GameRoot::quaxel_preloadcomplete() { go_to_position({Sequence::opening, intro_first_tick}, true); }
+// The sequence plays on from preload, so the intro's first tick is the next one.
+void GameRoot::quaxel_preloadcomplete() {
+  if (current_screen() == Screen::preload) playing_ = true;
+}
 
 void GameRoot::intro_animation_skip_button_pressed1() {
   go_to_position({Sequence::opening, intro_second_segment_tick}, true);

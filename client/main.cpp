@@ -1,0 +1,199 @@
+// boomgrid: the game client. With a window by default; --headless runs it
+// without one, and --script drives it line by line the way a player would.
+//   boomgrid [--web-root URL] [--data-dir DIR] [--trace]
+//   boomgrid --headless --script FILE [--web-root URL] [--data-dir DIR] [--trace] [--manual-clock]
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "client/embedded_default.h"
+#include "client/platform/display/stage.h"
+#include "client/platform/display/symbol_library.h"
+#include "client/platform/platform_services.h"
+#include "client/platform/render/headless_display.h"
+#include "client/platform/render/http_image_loader.h"
+#include "client/platform/render/window_display.h"
+#include "client/shell/automation/runner.h"
+#include "client/shell/game_root.h"
+#include "client/web/signing_settings.h"
+
+namespace {
+
+using namespace boomgrid;
+
+struct ClientOptions {
+  bool headless = false;
+  std::string script;
+  std::string web_root;
+  std::string data_dir;
+  std::string assets_dir = BOOMGRID_DEFAULT_ASSETS_DIR;
+  bool trace = false;
+  bool manual_clock = false;
+  uint64_t seed = 0;
+  bool seed_given = false;
+};
+
+Trace stderr_trace(bool on) {
+  if (!on) return {};
+  return [](std::string_view line) { std::cerr << line << '\n'; };
+}
+
+// One line on stderr, the exit code of a failed run.
+int fail(const std::string& message) {
+  std::cerr << "boomgrid: " << message << '\n';
+  return 1;
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The settings of this client: the web root from the command line or the
+// embedded default, the signing inputs from the environment.
+std::optional<std::string> game_settings(const ClientOptions& options, const std::string& web_root,
+                                         GameSettings& settings) {
+  settings.web_root = web_root;
+  if (options.seed_given) settings.random_seed = options.seed;
+  return apply_signing_environment(settings.signing_inputs, [](const std::string& name) -> std::optional<std::string> {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  });
+}
+
+// Everything one game needs besides its display, built in dependency order.
+struct Game {
+  std::unique_ptr<PlatformServices> services;
+  std::unique_ptr<SymbolLibrary> symbols;
+  std::unique_ptr<HttpImageLoader> remote_images;
+  std::unique_ptr<Stage> stage;
+  std::unique_ptr<GameRoot> root;
+};
+
+std::optional<std::string> build_game(Game& game, const ClientOptions& options, const GameSettings& settings,
+                                      ImageCatalog& images, TextMetrics& metrics, const Trace& trace) {
+  game.symbols = std::make_unique<SymbolLibrary>(&images, &metrics);
+  if (auto error = game.symbols->load_folder(options.assets_dir + "/layouts")) return "layouts: " + *error;
+  game.remote_images = std::make_unique<HttpImageLoader>(images, game.services->http());
+  game.stage = std::make_unique<Stage>(images, game.remote_images.get(), &metrics);
+  game.root = std::make_unique<GameRoot>(game.services->platform(game.stage.get()), *game.symbols, settings);
+  EventLoop& loop = game.services->loop();
+  game.root->set_exit_handler([&loop] { loop.stop(); });
+  (void)trace;
+  return std::nullopt;
+}
+
+ServiceOptions service_options(const ClientOptions& options, const Trace& trace) {
+  ServiceOptions services;
+  services.manual_clock = options.manual_clock;
+  services.data_dir = options.data_dir;
+  services.sounds_dir = options.assets_dir + "/sounds";
+  services.trace = trace;
+  return services;
+}
+
+int run_headless(const ClientOptions& options, const GameSettings& settings, const Trace& trace) {
+  std::optional<std::string> script;
+  if (!options.script.empty()) {
+    script = read_file(options.script);
+    if (!script) return fail("cannot read the script " + options.script);
+  }
+  // The display outlives the game, whose stage and pictures it holds.
+  HeadlessDisplay display(HeadlessOptions{options.assets_dir + "/images", {}, 1, trace});
+  Game game;
+  game.services = make_headless_services(service_options(options, trace));
+  if (auto error = build_game(game, options, settings, display.images(), display.fonts(), trace)) return fail(*error);
+  EventLoop& loop = game.services->loop();
+  GameRoot& root = *game.root;
+  loop.set_frame_handler([&root] { root.on_frame(); });
+  root.start();
+  if (!script) {
+    loop.run();
+    return 0;
+  }
+  automation::RunnerHooks hooks;
+  hooks.screenshot = [&](const std::string& file) -> std::string {
+    display.render(*game.stage);
+    return display.save_png(file) ? std::string() : "cannot write " + file;
+  };
+  automation::Runner runner(root, loop, std::cout, hooks);
+  const automation::RunResult result = runner.run_text(*script);
+  loop.set_frame_handler(nullptr);
+  if (!result.ok) return fail(options.script + ": " + result.failure);
+  return 0;
+}
+
+int run_windowed(const ClientOptions& options, const GameSettings& settings, const Trace& trace) {
+  WindowOptions window;
+  window.images_dir = options.assets_dir + "/images";
+  window.trace = trace;
+  auto opened = WindowDisplay::open(window);
+  if (!opened.display) return fail("cannot open a window: " + opened.error + " (try --headless)");
+  WindowDisplay& display = *opened.display;
+  Game game;
+  game.services = make_sdl_services(service_options(options, trace));
+  if (auto error = build_game(game, options, settings, display.images(), display.fonts(), trace)) return fail(*error);
+  GameRoot& root = *game.root;
+  EventLoop& loop = game.services->loop();
+  display.attach(game.stage.get());
+  display.on_deactivate = [&root] { root.application_deactivate_handler(); };
+  display.on_activate = [&root] { root.application_activate_handler(); };
+  display.on_quit = [&root] { root.execute_native_application_exit(); };
+  loop.set_pump_handler([&display] { (void)display.pump_events(); });
+  loop.set_frame_handler([&root, &display] {
+    root.on_frame();
+    display.present();
+  });
+  root.start();
+  display.present();
+  loop.run();
+  loop.set_frame_handler(nullptr);
+  loop.set_pump_handler(nullptr);
+  display.attach(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Boomgrid, a multiplayer bomb-arena game"};
+  ClientOptions options;
+  app.add_flag("--headless", options.headless, "run without a window");
+  app.add_option("--script", options.script, "automation script to play (headless)");
+  app.add_option("--web-root", options.web_root, "the game's web host root, e.g. http://127.0.0.1:8080/");
+  app.add_option("--data-dir", options.data_dir, "folder of the settings store (default: the XDG data folder)");
+  app.add_option("--assets", options.assets_dir, "folder of layouts, images and sounds");
+  app.add_flag("--trace", options.trace, "print the debug trace to stderr");
+  app.add_flag("--manual-clock", options.manual_clock, "virtual time: waits pass at once (headless)");
+  app.add_option("--seed", options.seed, "seed of the game's random source")->each([&](const std::string&) {
+    options.seed_given = true;
+  });
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error);
+  }
+  if (!options.script.empty() && !options.headless) return fail("--script needs --headless");
+  if (options.manual_clock && !options.headless) return fail("--manual-clock needs --headless");
+
+  const Trace trace = stderr_trace(options.trace);
+  std::optional<EmbeddedServices> embedded;
+  std::string web_root = options.web_root;
+  if (web_root.empty()) {
+    embedded = start_embedded_default(options.data_dir, trace);
+    web_root = embedded ? embedded->web_root : GameSettings{}.web_root;
+  }
+  GameSettings settings;
+  if (auto error = game_settings(options, web_root, settings)) return fail(*error);
+  return options.headless ? run_headless(options, settings, trace) : run_windowed(options, settings, trace);
+}

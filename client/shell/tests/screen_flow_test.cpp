@@ -1,0 +1,171 @@
+// The screen sequence from preload to the login screen and back, on a
+// manual clock against a small language service on loopback.
+#include <gtest/gtest.h>
+
+#include "client/shell/tests/shell_harness.h"
+
+namespace boomgrid::testing {
+namespace {
+
+TEST(ScreenTable, SequencesAndNumbers) {
+  EXPECT_EQ(screen_at({Sequence::opening, 1}), Screen::preload);
+  EXPECT_EQ(screen_at({Sequence::opening, 2}), Screen::intro);
+  EXPECT_EQ(screen_at({Sequence::opening, 175}), Screen::intro);
+  EXPECT_EQ(next_position({Sequence::opening, 175}), (ScreenPosition{Sequence::loading, 1}));
+  EXPECT_EQ(lobby_screen_number(Screen::room_wait), 5);
+  EXPECT_EQ(lobby_screen_number(Screen::match), 7);
+  EXPECT_EQ(lobby_screen_number(Screen::start_screen), 0);
+  EXPECT_EQ(screen_named("room_list"), Screen::room_list);
+}
+
+TEST(Opening, PreloadIntroThenSetupOnTheTickAfter175) {
+  TempDir dir;
+  ShellHarness h(dir.path(), unreachable_root());
+  h.start();
+  EXPECT_EQ(h.game().current_screen(), Screen::preload);
+  h.frames(1);
+  EXPECT_EQ(h.game().position(), (ScreenPosition{Sequence::opening, 2}));
+  h.frames(173);
+  EXPECT_EQ(h.game().position(), (ScreenPosition{Sequence::opening, 175}));
+  h.frames(1);
+  EXPECT_EQ(h.game().current_screen(), Screen::setup);
+}
+
+// The skip control: inert before tick 5, then to 55, then to 175.
+TEST(Opening, SkipControlBySegment) {
+  struct Case {
+    int pressed_at;
+    int tick_after;
+  };
+  for (const Case c : {Case{2, 2}, Case{4, 4}, Case{5, 55}, Case{54, 55}, Case{55, 175}, Case{120, 175}}) {
+    TempDir dir;
+    ShellHarness h(dir.path(), unreachable_root());
+    h.start();
+    h.frames(c.pressed_at - 1);
+    ASSERT_EQ(h.game().position().tick, c.pressed_at);
+    ASSERT_TRUE(h.tap("button_skip_intro"));
+    EXPECT_EQ(h.game().position().tick, c.tick_after) << "pressed at tick " << c.pressed_at;
+    EXPECT_EQ(h.game().current_screen(), Screen::intro);
+  }
+}
+
+TEST(Opening, SkippingTwiceReachesSetupNextTick) {
+  TempDir dir;
+  ShellHarness h(dir.path(), unreachable_root());
+  h.start();
+  h.frames(4);
+  ASSERT_TRUE(h.tap("button_skip_intro"));
+  ASSERT_TRUE(h.tap("button_skip_intro"));
+  EXPECT_EQ(h.game().position().tick, 175);
+  h.frames(1);
+  EXPECT_EQ(h.game().current_screen(), Screen::setup);
+}
+
+TEST(Setup, StaysWithoutALanguageServiceAndSaysNothing) {
+  TempDir dir;
+  ShellHarness h(dir.path(), unreachable_root());
+  h.start();
+  ASSERT_TRUE(h.wait_screen(Screen::setup));
+  h.frames(20 * 60);
+  EXPECT_EQ(h.game().current_screen(), Screen::setup);
+  EXPECT_FALSE(h.game().fields().print("errorpopup") == "true");
+  EXPECT_FALSE(h.game().run.language_data_loaded);
+}
+
+TEST(Language, DownloadsListThenEachLanguageInOrder) {
+  LanguageService service;
+  TempDir dir;
+  ShellHarness h(dir.path(), service.root());
+  h.start();
+  ASSERT_TRUE(h.wait_screen(Screen::start_screen, 20000));
+  EXPECT_EQ(service.requests(), (std::vector<std::string>{"<list>", "English", "German"}));
+  EXPECT_TRUE(h.game().run.language_data_loaded);
+  EXPECT_EQ(h.game().run.my_flag, "de");
+}
+
+TEST(Language, LookupDecodesTheSecondEncoding) {
+  LanguageService service;
+  TempDir dir;
+  ShellHarness h(dir.path(), service.root());
+  h.start();
+  ASSERT_TRUE(h.wait_screen(Screen::start_screen, 20000));
+  EXPECT_EQ(h.game().return_lang_txt("percent"), "");  // no language chosen yet
+  h.game().run.selected_language = "English";
+  EXPECT_EQ(h.game().return_lang_txt("percent"), "100% + more");
+  EXPECT_EQ(h.game().return_lang_txt("no_such_key"), "");
+  h.game().run.selected_language = "Klingon";
+  EXPECT_EQ(h.game().return_lang_txt("percent"), "");
+}
+
+TEST(Language, FirstRunChoiceIsStoredAndTheNextRunStartsInIt) {
+  LanguageService service;
+  TempDir dir;
+  {
+    ShellHarness h(dir.path(), service.root());
+    h.start();
+    ASSERT_TRUE(h.wait_screen(Screen::start_screen, 20000));
+    EXPECT_TRUE(h.shown("gui_lan_selection"));
+    EXPECT_EQ(h.text_of("button_start_game.txt_start_game"), " ");  // no texts before a choice
+    ASSERT_TRUE(h.tap("gui_lan_selection.button_lan_german"));
+    EXPECT_EQ(h.game().current_screen(), Screen::start_screen);  // through setup, at once
+    EXPECT_FALSE(h.shown("gui_lan_selection"));
+    EXPECT_EQ(h.text_of("button_start_game.txt_start_game"), "Spiel starten");
+    EXPECT_EQ(h.game().stage().root().find("gui_lan_selection_indicator")->current_frame(), 2);
+    EXPECT_EQ(service.requests().size(), 3u);
+  }
+  ShellHarness again(dir.path(), service.root());
+  again.start();
+  ASSERT_TRUE(again.wait_screen(Screen::start_screen, 20000));
+  EXPECT_FALSE(again.shown("gui_lan_selection"));
+  EXPECT_EQ(again.game().run.selected_language, "German");
+  EXPECT_EQ(again.text_of("button_exit_game.txt_exit"), "Beenden");
+}
+
+TEST(BackKey, LoginReturnsThroughSetupWithoutDownloadingThenStartEnds) {
+  LanguageService service;
+  TempDir dir;
+  ShellHarness h(dir.path(), service.root());
+  h.start();
+  ASSERT_TRUE(h.wait_screen(Screen::start_screen, 20000));
+  ASSERT_TRUE(h.tap("button_lan_english"));
+  ASSERT_TRUE(h.tap("button_start_game"));
+  ASSERT_EQ(h.game().current_screen(), Screen::login_screen);
+  EXPECT_EQ(h.game().run.back_button_callback.name, "return_to_start_screen");
+  h.key(keycode::back);
+  EXPECT_EQ(h.game().current_screen(), Screen::start_screen);
+  EXPECT_EQ(service.requests().size(), 3u);
+  EXPECT_FALSE(h.game().has_ended());
+  h.key(keycode::back);
+  EXPECT_TRUE(h.game().has_ended());
+}
+
+TEST(BackKey, BeforeSetupLeavesTheApplication) {
+  TempDir dir;
+  ShellHarness h(dir.path(), unreachable_root());
+  h.start();
+  h.frames(10);
+  h.key(keycode::back);
+  EXPECT_TRUE(h.game().has_ended());
+}
+
+TEST(Setup, ReturningEndsTheAccountButKeepsTheTexts) {
+  LanguageService service;
+  TempDir dir;
+  ShellHarness h(dir.path(), service.root());
+  h.start();
+  ASSERT_TRUE(h.wait_screen(Screen::start_screen, 20000));
+  ASSERT_TRUE(h.tap("button_lan_english"));
+  ASSERT_TRUE(h.tap("button_start_game"));
+  h.game().account.user_id = 42;
+  h.game().run.progression.my_score = 900;
+  h.game().return_to_start_screen();
+  EXPECT_EQ(h.game().account.user_id, 1);
+  EXPECT_EQ(h.game().run.progression.my_score, 0);
+  EXPECT_TRUE(h.game().run.lang_tables.contains("English"));
+  ASSERT_TRUE(h.game().account.api);
+  EXPECT_FALSE(h.game().account.api->session_is_open());
+  EXPECT_EQ(h.game().account.api->apiurl(), service.root() + "dbfunc2.php");
+}
+
+}  // namespace
+}  // namespace boomgrid::testing
