@@ -1,5 +1,6 @@
 #include "server/web/http/http_server.h"
 
+#include <utility>  // Boost 1.74 Asio uses std::exchange without including it
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>

@@ -1,5 +1,6 @@
 #include "server/web/service/room_status_probe.h"
 
+#include <utility>  // Boost 1.74 Asio uses std::exchange without including it
 #include <boost/asio.hpp>
 #include <charconv>
 #include <functional>

@@ -12,6 +12,10 @@ constexpr std::string_view insert_session =
     "VALUES ($1, $2, $3, $4, $5, $5)";
 constexpr std::string_view select_session =
     "SELECT account_id, queue_highest, queue_seen, last_used_ms FROM sessions WHERE key_digest = $1";
+// PostgreSQL runs parallel requests of one session side by side; the row lock
+// makes them take turns instead of retrying. SQLite has one writer anyway.
+constexpr std::string_view select_session_for_update =
+    "SELECT account_id, queue_highest, queue_seen, last_used_ms FROM sessions WHERE key_digest = $1 FOR UPDATE";
 // Compare-and-set: the row changes only if nobody used the session since it
 // was read, so two parallel requests cannot both take the same number.
 constexpr std::string_view update_window =
@@ -34,7 +38,8 @@ void create_session(SqlConnection& c, const std::string& key_digest, std::int64_
 SessionUse use_session(SqlConnection& c, const std::string& key_digest, std::int64_t number, std::int64_t now_ms,
                        std::int64_t idle_limit_ms) {
   for (int attempt = 0; attempt < max_attempts; ++attempt) {
-    const auto rows = c.query(select_session, {key_digest});
+    const auto rows = c.query(
+        c.dialect() == SqlDialect::postgresql ? select_session_for_update : select_session, {key_digest});
     if (rows.empty()) return {SessionStatus::unknown, 0};
     const SqlRow& row = rows.front();
     const std::int64_t account_id = row.integer(0);

@@ -1,0 +1,216 @@
+// Requests the service must refuse, each with a signed failure that changes nothing.
+#include "common/request_signature.h"
+#include "web_test_fixture.h"
+
+namespace boomgrid::web::testing {
+namespace {
+
+using Refusals = WebServiceTest;
+
+std::string score_of(ApiClient& client, const std::string& name) {
+  FormFields list = client.session_call("get_alltime_highscores", {});
+  const int count = static_cast<int>(list.number_or("score_cnt", 0));
+  for (int i = 0; i < count; ++i)
+    if (list.value_or("username_" + std::to_string(i)) == name) return list.value_or("score_" + std::to_string(i));
+  return "0";
+}
+
+TEST_P(Refusals, BadOrMissingSignatureGetsASignedFailureAndChangesNothing) {
+  start();
+  Player p = make_player(*harness, "Gina");
+  FormFields fields{{"player_id", std::to_string(p.id)}, {"score", "5"}};
+  fields.set("session_queue", p.client->next_queue());
+  fields.set("session_key", p.client->session_key());
+  const std::string body = encode_form(fields);
+  const std::string good = sign_text(harness->secret(), body);
+  const std::string tampered_body = body + "0";  // score 50 under the old signature
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string signature;
+  };
+  const Case cases[] = {
+      {"no signature", body, ""},
+      {"wrong signature", body, std::string(40, 'a')},
+      {"body changed after signing", tampered_body, good},
+  };
+  for (const Case& c : cases) {
+    ApiClient::Raw raw = p.client->post_raw("add_score", c.body, c.signature);
+    auto answer = verify_answer(harness->secret(), raw.body);
+    ASSERT_TRUE(answer.has_value()) << c.what;
+    EXPECT_EQ(answer->value_or("ok"), "0") << c.what;
+    EXPECT_EQ(answer->value_or("error"), "Bad request signature") << c.what;
+  }
+  EXPECT_EQ(score_of(*p.client, "Gina"), "0");
+  // The number the refused requests carried is still fresh.
+  EXPECT_EQ(p.client->post_raw("add_score", body, good).status, 200);
+  EXPECT_EQ(score_of(*p.client, "Gina"), "5");
+}
+
+TEST_P(Refusals, SessionOpensOnlyRightAfterThatUsersLogin) {
+  start();
+  Player hana = make_player(*harness, "Hana");
+  auto stranger = anonymous_client();
+  // Hana's grant was used by her own session; nobody can open another from it.
+  EXPECT_FALSE(stranger->open_session(hana.id));
+
+  auto ivan_client = anonymous_client();
+  ASSERT_EQ(ivan_client->session_call("register", {{"username", "Ivan"}, {"password", "pw"}, {"email", ""}})
+                .value_or("ok"),
+            "1");
+  FormFields failed = ivan_client->session_call("login", {{"username", "Ivan"}, {"password", "wrong"}});
+  ASSERT_EQ(failed.value_or("ok"), "0");
+  FormFields login = ivan_client->session_call("login", {{"username", "Ivan"}, {"password", "pw"}});
+  const auto ivan = static_cast<std::int64_t>(login.number_or("player_id", 0));
+  harness->advance_ms(harness->settings.login_grant_ms + 1);
+  EXPECT_FALSE(ivan_client->open_session(ivan));
+
+  FormFields again = ivan_client->session_call("login", {{"username", "Ivan"}, {"password", "pw"}});
+  ASSERT_EQ(again.value_or("ok"), "1");
+  EXPECT_TRUE(ivan_client->open_session(ivan));
+  EXPECT_FALSE(ivan_client->open_session(ivan));  // one session per log-in
+}
+
+TEST_P(Refusals, SessionCallsMustNameTheSessionsOwnUser) {
+  start();
+  Player jan = make_player(*harness, "Jan");
+  Player kim = make_player(*harness, "Kim");
+  const std::string kim_id = std::to_string(kim.id);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(is_ok(kim.client->session_call("coin_increment", {{"player_id", kim_id}, {"count", "3"}})));
+  struct Case {
+    const char* function;
+    FormFields fields;
+  };
+  const Case cases[] = {
+      {"add_score", {{"player_id", kim_id}, {"score", "5"}}},
+      {"coin_increment", {{"player_id", kim_id}, {"count", "3"}}},
+      {"badge_increment_counter", {{"user_id", kim_id}, {"counter_name", "kill"}, {"count", "1"}}},
+      {"player_get_badges", {{"user_id", kim_id}}},
+      {"player_get_powerups", {{"player_id", kim_id}, {"decrement", "1"}}},
+      {"shop_buy_powerup", {{"player_id", kim_id}, {"shop_id", "1"}}},
+      {"player_change_password", {{"user_id", kim_id}, {"old_pass", "secret1"}, {"new_pass", "mine"}}},
+      {"add_score", {{"score", "5"}}},
+  };
+  for (const Case& c : cases) {
+    FormFields answer = jan.client->session_call(c.function, c.fields);
+    EXPECT_EQ(answer.value_or("ok"), "0") << c.function;
+    EXPECT_EQ(answer.value_or("error"), "This request is for another player") << c.function;
+  }
+  FormFields login = anonymous_client()->session_call("login", {{"username", "Kim"}, {"password", "secret1"}});
+  EXPECT_EQ(login.value_or("score"), "0");
+  EXPECT_EQ(login.value_or("coin"), "6");
+}
+
+TEST_P(Refusals, EachSessionQueueNumberIsAcceptedOnce) {
+  start();
+  Player p = make_player(*harness, "Lena");
+  const std::string id = std::to_string(p.id);
+  const std::int64_t first = p.client->next_queue();
+  auto add_with = [&](std::int64_t number) {
+    p.client->set_queue(number);
+    return p.client->session_call("add_score", {{"player_id", id}, {"score", "1"}}).value_or("error");
+  };
+  // Requests may arrive out of order: a later number first, then the earlier ones.
+  EXPECT_EQ(add_with(first + 5), "");
+  EXPECT_EQ(add_with(first + 1), "");
+  EXPECT_EQ(add_with(first), "");
+  EXPECT_EQ(add_with(first + 1), "This request was already handled");
+  EXPECT_EQ(add_with(first + 5), "This request was already handled");
+  EXPECT_EQ(add_with(first + 70), "");
+  EXPECT_EQ(add_with(first + 2), "This request was already handled");  // fell out of the window
+  EXPECT_EQ(add_with(first - 1), "This request was already handled");  // before the session
+  EXPECT_EQ(score_of(*p.client, "Lena"), "4");
+}
+
+TEST_P(Refusals, MissingOrUnknownSessionIsRefused) {
+  start();
+  Player p = make_player(*harness, "Mona");
+  auto stranger = anonymous_client();
+  FormFields answer = stranger->session_call("add_score", {{"player_id", std::to_string(p.id)}, {"score", "1"}});
+  EXPECT_EQ(answer.value_or("error"), "No session is open");
+  answer = stranger->call("add_score", {{"player_id", std::to_string(p.id)},
+                                        {"score", "1"},
+                                        {"session_queue", "5"},
+                                        {"session_key", std::string(32, 'f')}});
+  EXPECT_EQ(answer.value_or("error"), "The session has ended, please log in again");
+
+  harness->advance_ms(harness->settings.session_idle_ms + 1);
+  answer = p.client->session_call("add_score", {{"player_id", std::to_string(p.id)}, {"score", "1"}});
+  EXPECT_EQ(answer.value_or("error"), "The session has ended, please log in again");
+}
+
+TEST_P(Refusals, OversizedBodiesAndFieldsAndGainsAreRefused) {
+  start();
+  Player p = make_player(*harness, "Nils");
+  const std::string id = std::to_string(p.id);
+  const std::string huge(harness->settings.max_body_bytes + 1, 'x');
+  EXPECT_EQ(p.client->post_raw("login", "username=" + huge, "x").status, 413);
+
+  FormFields long_field = p.client->session_call(
+      "register", {{"username", std::string(harness->settings.max_field_bytes + 1, 'n')}, {"password", "p"}});
+  EXPECT_EQ(long_field.value_or("error"), "A field is too long");
+  EXPECT_EQ(p.client->session_call("register", {{"username", std::string(33, 'n')}, {"password", "p"}})
+                .value_or("ok"),
+            "0");
+
+  const struct {
+    const char* function;
+    const char* field;
+    const char* value;
+  } gains[] = {
+      {"add_score", "score", "7"},      // a kill pays at most the cap 5 plus a prize bonus of 1
+      {"add_score", "score", "-1"},
+      {"add_score", "score", "1e3"},
+      {"coin_increment", "count", "4"},  // a gold coin is 3
+      {"coin_increment", "count", "-3"},
+      {"badge_increment_counter", "count", "0"},
+  };
+  for (const auto& gain : gains) {
+    FormFields answer = p.client->session_call(
+        gain.function, {{"player_id", id}, {"user_id", id}, {"counter_name", "kill"}, {gain.field, gain.value}});
+    EXPECT_EQ(answer.value_or("ok"), "0") << gain.function << " " << gain.value;
+  }
+  EXPECT_EQ(p.client->session_call("add_score", {{"player_id", id}, {"score", "6"}}).value_or("ok"), "1");
+  EXPECT_EQ(score_of(*p.client, "Nils"), "6");
+}
+
+TEST_P(Refusals, UserNamesAreStoredAsTypedNeverAsSql) {
+  start();
+  const std::string names[] = {"x'); DROP TABLE accounts;--", "x'); DROP TABLE users;--", "Robert\"; --",
+                               "ünïcødé ñame"};
+  for (const std::string& name : names) {
+    Player p = make_player(*harness, name, "pw");
+    ASSERT_GT(p.id, 0) << name;
+    EXPECT_TRUE(is_ok(p.client->session_call("add_score", {{"player_id", std::to_string(p.id)}, {"score", "1"}})));
+    EXPECT_EQ(score_of(*p.client, name), "1") << name;
+  }
+  FormFields list = anonymous_client()->session_call("get_alltime_highscores", {});
+  EXPECT_EQ(list.value_or("score_cnt"), "4");
+}
+
+TEST_P(Refusals, LoginAttemptsAreLimitedPerNameAndPerAddress) {
+  harness->settings.login_limit_per_name = 3;
+  harness->settings.login_limit_per_address = 6;  // registering counts as one
+  start();
+  auto client = anonymous_client();
+  ASSERT_EQ(client->session_call("register", {{"username", "Olga"}, {"password", "pw"}, {"email", ""}})
+                .value_or("ok"),
+            "1");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(client->session_call("login", {{"username", "OLGA"}, {"password", "guess"}}).value_or("error"),
+              "Wrong user name or password");
+  // The name is spent for this window, even with the right password.
+  EXPECT_EQ(client->session_call("login", {{"username", "Olga"}, {"password", "pw"}}).value_or("ok"), "0");
+  EXPECT_EQ(client->session_call("login", {{"username", "other"}, {"password", "x"}}).value_or("error"),
+            "Wrong user name or password");
+  EXPECT_NE(client->session_call("login", {{"username", "third"}, {"password", "x"}}).value_or("error"),
+            "Wrong user name or password");  // the address is spent too
+
+  harness->advance_ms(harness->settings.login_limit_window_ms);
+  EXPECT_EQ(client->session_call("login", {{"username", "Olga"}, {"password", "pw"}}).value_or("ok"), "1");
+}
+
+BOOMGRID_WEB_BACKENDS(Refusals);
+
+}  // namespace
+}  // namespace boomgrid::web::testing
