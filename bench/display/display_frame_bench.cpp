@@ -5,6 +5,7 @@
 //   DisplayListFrame/100: the same unscaled.
 //   BareSdlFrame: SDL_RenderCopy of the same sprites, unscaled, nothing else.
 //   BareSdlFrameScaled: the same, letting SDL scale each copy to 34 px.
+//   IntroScreenFrame: a frame of the real intro (assets/layouts), looping.
 // Target: DisplayListFrame at most 1.25 times BareSdlFrame.
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 
 #include "client/platform/display/shapes.h"
 #include "client/platform/display/stage.h"
+#include "client/platform/display/symbol_library.h"
 #include "client/platform/render/headless_display.h"
 
 namespace {
@@ -125,12 +127,38 @@ void bare_loop(benchmark::State& state, bool scaled) {
   std::filesystem::remove_all(dir);
 }
 
+// The intro of the real layouts, every look from the first to the last:
+// tweened scales and opacities over large shapes, drawn each tick.
+void IntroScreenFrame(benchmark::State& state) {
+  HeadlessDisplay display({default_images_dir(), {}, 1, {}});
+  SymbolLibrary library(&display.images(), &display.fonts());
+  if (auto error = library.load_folder(BOOMGRID_DEFAULT_ASSETS_DIR "/layouts")) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  DisplayPtr intro = library.create("screen_intro");
+  DisplayObject* animation = intro ? intro->find("intro_animation") : nullptr;
+  if (!animation) {
+    state.SkipWithError("no intro_animation in the layouts");
+    return;
+  }
+  Stage stage(display.images(), nullptr, &display.fonts());
+  stage.root().add_child(intro);
+  animation->goto_and_play(1);
+  for (auto _ : state) {
+    stage.tick();
+    display.render(stage);
+  }
+  state.counters["textures_made"] = static_cast<double>(display.renderer().cache_stats().made);
+}
+
 void BareSdlFrame(benchmark::State& state) { bare_loop(state, false); }
 void BareSdlFrameScaled(benchmark::State& state) { bare_loop(state, true); }
 
 // The argument is the arena's scale in percent: 85 as in a match, 100 to set
 // the list's own cost beside the bare loop's with the very same pixels.
 BENCHMARK(DisplayListFrame)->Arg(85)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(IntroScreenFrame)->Iterations(174)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSdlFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSdlFrameScaled)->Unit(benchmark::kMillisecond);
 

@@ -21,7 +21,7 @@ class HttpImageLoader : public RemoteImageLoader {
   using Fetch = std::function<void(const std::string& url, std::function<void(bool ok, std::string body)> done)>;
 
   HttpImageLoader(ImageCatalog& catalog, Fetch fetch);
-  // Through the client's HTTP GET.
+  // Through the client's HTTP GET; `http` must outlive the loader.
   HttpImageLoader(ImageCatalog& catalog, HttpClient& http);
 
   void fetch(const std::string& url, std::function<void(bool ok)> done) override;

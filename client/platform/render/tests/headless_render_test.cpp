@@ -175,6 +175,9 @@ TEST(HeadlessRender, ScrollPanesClipTheirContent) {
   s.display.render(s.stage);
   expect_colour(s.display.pixel(450, 120), 0, 192, 0, "inside the pane");
   expect_colour(s.display.pixel(450, 170), 255, 255, 255, "below the pane");
+  pane->h = 0;
+  s.display.render(s.stage);
+  expect_colour(s.display.pixel(450, 120), 255, 255, 255, "a pane of no height shows nothing");
 }
 
 TEST(HeadlessRender, AnOpenComboListCoversLaterObjects) {
