@@ -76,9 +76,9 @@ void wrap_paragraph(std::string_view paragraph, float avail, const TextFormat& f
   lines.push_back(std::move(current));
 }
 
-bool in_restriction(std::string_view spec, char32_t c) {
+bool in_restriction(std::string_view allowed_set, char32_t c) {
   std::u32string items;
-  for (size_t pos = 0; pos < spec.size();) items += utf8::next(spec, pos);
+  for (size_t pos = 0; pos < allowed_set.size();) items += utf8::next(allowed_set, pos);
   bool allowed = !items.empty() && items[0] == U'^';
   bool excluding = false;
   for (size_t i = 0; i < items.size(); ++i) {
