@@ -279,6 +279,18 @@ double cpu_seconds(int pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Times the server was pushed off its core by another process: a run with
+// many of them measured the machine, not the server.
+long preemptions(int pid) {
+  if (pid <= 0) return 0;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("nonvoluntary_ctxt_switches:")) return std::atol(line.c_str() + 27);
+  }
+  return 0;
+}
+
 long rss_kb(int pid) {
   if (pid <= 0) return 0;
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -331,12 +343,14 @@ int main(int argc, char** argv) {
 
   std::this_thread::sleep_for(std::chrono::duration<double>(options.warmup_s));
   double cpu_start = cpu_seconds(options.server_pid);
+  long preempted_start = preemptions(options.server_pid);
   auto window_start = Clock::now();
   shared.measuring = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
   shared.measuring = false;
   double window_s = std::chrono::duration<double>(Clock::now() - window_start).count();
   double cpu_used = cpu_seconds(options.server_pid) - cpu_start;
+  long preempted = preemptions(options.server_pid) - preempted_start;
   long rss_loaded = rss_kb(options.server_pid);
   shared.stopping = true;
   for (auto& worker : workers) worker->stop();
@@ -362,7 +376,7 @@ int main(int argc, char** argv) {
       "RESULT mode=%s clients=%d delivered_per_s=%.0f offered_per_s=%.0f server_cpu=%.3f "
       "cpu_us_per_1000=%.0f p50_us=%lld p99_us=%lld p999_us=%lld max_us=%lld "
       "fewest_per_client=%llu most_per_client=%llu disconnects=%llu rss_kb_per_player=%.1f "
-      "rss_kb_per_player_loaded=%.1f setup_s=%.1f\n",
+      "rss_kb_per_player_loaded=%.1f setup_s=%.1f server_preempted=%ld\n",
       options.mode.c_str(), options.clients, per_second, offered, cpu_used / window_s,
       delivered ? cpu_used * 1e6 / (static_cast<double>(delivered) / 1000.0) : 0.0,
       static_cast<long long>(latency.quantile(0.5)), static_cast<long long>(latency.quantile(0.99)),
@@ -370,6 +384,6 @@ int main(int argc, char** argv) {
       static_cast<unsigned long long>(fewest), static_cast<unsigned long long>(most),
       static_cast<unsigned long long>(shared.disconnects.load()),
       static_cast<double>(rss_seated - rss_before) / options.clients,
-      static_cast<double>(rss_loaded - rss_before) / options.clients, setup_s);
+      static_cast<double>(rss_loaded - rss_before) / options.clients, setup_s, preempted);
   return 0;
 }

@@ -10,10 +10,8 @@
 #include <sstream>
 
 #include "common/dev_defaults.h"
-#include "server/room/asio_front.h"
-#include "server/room/listen_address.h"
 #include "server/room/room_config.h"
-#include "server/room/room_core.h"
+#include "server/room/room_server.h"
 
 namespace {
 
@@ -59,21 +57,13 @@ bool load_config(ServerConfig& config, const std::string& path, std::string& err
 }
 
 int run(const ServerConfig& config) {
-  std::optional<ListenAddress> address = parse_listen_address(config.listen);
-  if (!address) {
-    log_line("bad listen address '" + config.listen + "' (expected HOST:PORT)");
-    return 2;
-  }
-  asio::io_context io(1);
-  AsioFront front(io, config.front, log_line);
-  RoomCore core(config.room, front, log_line);
-  front.attach(core);
+  RoomServer server(config, log_line);
   asio::ip::tcp::endpoint bound;
   try {
-    bound = front.listen({asio::ip::make_address(address->host), address->port});
+    bound = server.listen();
   } catch (const std::exception& error) {
-    log_line("cannot listen on " + config.listen + ": " + error.what());
-    return 1;
+    log_line(error.what());
+    return 2;
   }
   if (config.room.hash_salt == boomgrid::dev_hash_salt) log_line("using the development hash salt");
   if (config.room.hash_salt.empty()) log_line("hash envelope off (empty salt)");
@@ -81,16 +71,15 @@ int run(const ServerConfig& config) {
   if (bound.address().is_v6()) host = "[" + host + "]";
   log_line("listening on " + host + ":" + std::to_string(bound.port()));
 
-  asio::signal_set signals(io, SIGINT, SIGTERM);
+  asio::signal_set signals(server.io(), SIGINT, SIGTERM);
   signals.async_wait([&](const asio::error_code& error, int) {
     if (error) return;
-    RoomStatus status = core.status();
+    RoomStatus status = server.status();
     log_line("stopping with " + std::to_string(status.players) + " players in " + std::to_string(status.rooms) +
              " rooms");
-    front.stop();
-    io.stop();
+    server.stop();
   });
-  io.run();
+  server.run();
   return 0;
 }
 
