@@ -260,7 +260,22 @@ def _job_ui_screens():
          {"role": "picture inside the rolling credits clip (gui_credits_scroller), transparent"}),
         ("ui/help_keys.png", screens.help_keys(), {"role": "controls help, keyboard (help_controls look 1)"}),
         ("ui/help_touch.png", screens.help_touch(), {"role": "controls help, touch (help_controls look 2)"}),
+        ("ui/bar_back.png", screens.bar("back"), {"role": "level-up bar trough (gui_levelup_bar sits on it)"}),
+        ("ui/bar_fill.png", screens.bar("fill"), {"role": "level-up bar fill (gui_levelup_bar), scaled horizontally"}),
+        ("ui/speech_bubble.png", screens.speech_bubble(), {"role": "rating prompt bubble (gui_rate_notification)"}),
+        ("ui/banner_ribbon.png", screens.banner_ribbon(),
+         {"role": "ribbon under the get-ready / please-wait / not-enough-players texts"}),
+        ("ui/panel_9slice.png", screens.panel_9slice(),
+         {"role": "panel piece in the interface style: keep 16 px at each edge, stretch the middle"}),
+        ("ui/panel_header_9slice.png", screens.panel_9slice(header=True),
+         {"role": "panel header piece: keep 16 px at each edge, stretch the middle"}),
+        ("ui/tap_to_resume.png", screens.tap_to_resume(),
+         {"role": "tap-to-resume overlay (gui_tap_to_resume): dims the stage; text_tap_to_resume goes below the hand"}),
     ]
+    for f in range(1, 9):
+        out.append(("ui/attention_glow_%d.png" % f, screens.attention_glow(f),
+                    {"role": "room wait start button attention glow, picture %d of 8 (start_animation looks 2..9; "
+                             "look 1 shows none)" % f, "clip": "start_animation glow", "look": f}))
     return out
 
 

@@ -60,8 +60,8 @@ def icon(name, size=32):
         for y in (8.5, 16, 23.5):
             p.paint(p.rect(5, y - 2.2, 27, y + 2.2, 2.2), g, ow=0, k=1.2, shade=0.2)
     elif name == "refresh":
-        p.fill(p.arc(16, 16, 9.5, 9.5, 200, 470, 3.6), g)
-        p.paint(p.poly([(20.5, 1.5), (29.5, 8.5), (19, 12.5)]), g, ow=0, k=1.5, shade=0.2)
+        p.fill(p.arc(16, 17, 10, 10, -15, 268, 3.6), g)
+        p.paint(p.poly([(14, 0.5), (23.5, 7), (14, 13.5)]), g, ow=0, k=1.5, shade=0.2)
     elif name == "exit":
         door = p.rect(5, 4, 19, 28, 2) - p.rect(8, 7, 16, 25.5, 1)
         p.paint(np.clip(door, 0, 1), g, ow=0, k=1.5, shade=0.2)
@@ -179,6 +179,22 @@ def icon(name, size=32):
     elif name == "heart":
         h = p.circ(11, 12, 6.5) + p.circ(21, 12, 6.5) + p.poly([(4.8, 14.5), (16, 27.5), (27.2, 14.5), (16, 11)])
         p.paint(np.clip(h, 0, 1), "#ff4f86", ow=0, k=3, gloss=0.5)
+    elif name == "hourglass":
+        p.paint(p.rect(7, 3, 25, 6.5, 1.5) + p.rect(7, 25.5, 25, 29, 1.5), "#c98d4e", ow=0, k=1)
+        glass = p.poly([(9, 6.5), (23, 6.5), (17.5, 16), (23, 25.5), (9, 25.5), (14.5, 16)])
+        p.paint(glass, "#d8f3ff", ow=0, k=2, shade=0.15)
+        p.fill(p.poly([(11.5, 9), (20.5, 9), (16, 14.5)]) + p.poly([(16, 19.5), (21, 25.5), (11, 25.5)]),
+               "#ffd23f")
+    elif name == "sprout":
+        p.fill(p.line([(16, 28), (16, 15)], 2.6), "#3a8f22")
+        p.paint(p.ell(10.5, 12.5, 6.5, 3.8, -30), "#5cc93b", ow=0, k=1.5)
+        p.paint(p.ell(21.5, 10, 7, 4.2, 30), "#5cc93b", ow=0, k=1.5)
+    elif name == "flame":
+        match._icon_flame(c, 16 * s, 17 * s, 1.25 * s, plus=False)
+    elif name == "crown":
+        from gfx import from_image
+        im = match.crown(int(28 * s), int(21 * s))
+        c.paste(from_image(im, c.ss), 2 * s, 6 * s)
     else:
         raise KeyError(name)
     return _finish(c, s)
@@ -187,7 +203,8 @@ def icon(name, size=32):
 ICON_NAMES = ["sound_on", "sound_off", "music_on", "music_off", "settings", "menu", "refresh", "exit", "back",
               "arrow_left", "arrow_right", "arrow_up", "arrow_down", "close", "check", "lock", "star", "players",
               "chat", "send", "trophy", "help", "info", "cart", "medal", "powerups", "gamepad", "kick", "coin",
-              "clock", "level_up", "tap", "warning", "platform_android", "platform_ios", "heart"]
+              "clock", "level_up", "tap", "warning", "platform_android", "platform_ios", "heart",
+              "hourglass", "sprout", "flame", "crown"]
 
 ICON_ROLES = {
     "sound_on": "mute control look 1 (sound on)", "sound_off": "mute control look 2 (muted)",
@@ -203,6 +220,8 @@ ICON_ROLES = {
     "coin": "coin count", "clock": "match timer", "level_up": "level-up bar end", "tap": "tap to resume",
     "warning": "sync error / high ping", "platform_android": "rate button icon, look 1 (Android store)",
     "platform_ios": "rate button icon, look 2 (iOS store)", "heart": "rate it",
+    "hourglass": "empty slot waiting for a player (rw_player_item look 2)", "sprout": "game type Beginner",
+    "flame": "game type Advanced", "crown": "room creator",
 }
 
 BUTTON_COLOURS = {"green": "#5cc93b", "blue": "#3a86ff", "red": "#e8413c", "orange": "#ff8a3d", "purple": "#8e5bd8",

@@ -235,3 +235,69 @@ def help_touch(w=300, h=120):
     tap = icons.icon("tap", 36)
     img.alpha_composite(tap, (64, 6))
     return img
+
+
+def attention_glow(frame, n=8, w=200, h=64):
+    """start_animation looks 2..: a pulsing glow around a wide button (look 1 is no glow)."""
+    c = Canvas(w, h, ss=2)
+    t = (frame - 1) / n
+    a = 0.35 + 0.35 * math.sin(2 * math.pi * t)
+    grow = 2 + 3 * (0.5 + 0.5 * math.sin(2 * math.pi * t))
+    ring = c.rect(8 - grow, 8 - grow, w - 8 + grow, h - 8 + grow, 16 + grow) - c.rect(10, 10, w - 10, h - 10, 14)
+    c.fill(blur(np.clip(ring, 0, 1), 6), "#ffe066", a + 0.2)
+    return c.image()
+
+
+def bar(kind, w=200, h=16):
+    """Level-up bar: 'back' is the trough, 'fill' is scaled horizontally over it."""
+    c = Canvas(w, h)
+    if kind == "back":
+        c.paint(c.rect(0.5, 0.5, w - 0.5, h - 0.5, h / 2 - 0.5), "#3b2f55", ow=1.2, k=3, shade=0.1, light=0)
+    else:
+        c.fill(c.rect(2, 2, w - 2, h - 2, h / 2 - 2), c.vgrad("#9be86a", "#3a8f22", 2, h - 2))
+        stripes = c.sketch()
+        for x in range(-h, w + h, 12):
+            stripes.poly([(x, h), (x + 6, h), (x + 6 + h, 0), (x + h, 0)])
+        c.fill(stripes.mask() * c.rect(2, 2, w - 2, h - 2, h / 2 - 2), "#ffffff", 0.16)
+        c.fill(c.rect(5, 3.5, w - 5, 6, 1.2), "#ffffff", 0.45)
+    return c.image()
+
+
+def speech_bubble(w=220, h=96):
+    """The rating prompt's bubble (text goes inside, tail at bottom left)."""
+    c = Canvas(w, h)
+    m = c.rect(2, 2, w - 2, h - 22, 16) + c.poly([(30, h - 24), (22, h - 3), (58, h - 24)])
+    c.paint(np.clip(m, 0, 1), "#fffdf5", ow=2.2, k=6, shade=0.15)
+    return c.image()
+
+
+def banner_ribbon(w=340, h=84):
+    """A ribbon for the get-ready, please-wait and not-enough-players popups (text on top)."""
+    c = Canvas(w, h)
+    for side in (-1, 1):
+        x0 = 0 if side < 0 else w
+        tail = [(x0 - side * 0, 26), (x0 - side * 44, 26), (x0 - side * 44, 74), (x0 - side * 0, 74),
+                (x0 - side * 14, 50)]
+        c.paint(c.poly(tail), "#b8341f", ow=1.6, k=4)
+    c.paint(c.rect(28, 8, w - 28, 66, 6), "#ff8a3d", ow=2.0, k=8, gloss=0.2)
+    c.fill(c.rect(36, 14, w - 36, 18, 2), "#ffffff", 0.35)
+    return c.image()
+
+
+def panel_9slice(size=48, header=False):
+    """A panel corner piece: slice 16 px from each edge and stretch the middle."""
+    from palette import UI_STYLE
+    c = Canvas(size, size)
+    col = UI_STYLE["header_fill"] if header else UI_STYLE["panel_fill"]
+    c.paint(c.rect(1.5, 1.5, size - 1.5, size - 1.5, 14), col, ow=3, k=5, shade=0.12, light=0.25)
+    return c.image()
+
+
+def tap_to_resume():
+    """Full-stage overlay behind the tap-to-resume text: dimmed, with a tapping hand."""
+    c = Canvas(W, H, ss=1)
+    c.fill(c.full(), "#140d2e", 0.72)
+    img = c.image()
+    hand = icons.icon("tap", 96)
+    img.alpha_composite(hand, (W // 2 - 48, 120))
+    return img

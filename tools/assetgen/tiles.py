@@ -79,7 +79,7 @@ def floor_tile(theme, variant, seed=0):
         for _ in range(3):
             x, y = rnd.uniform(4, 36), rnd.uniform(4, 36)
             p.fill(p.circ(x, y, rnd.uniform(0.6, 1.1)), "#3a3140", 0.9)
-        if variant == 3 or rnd.random() < 0.5:
+        if variant == 3 or rnd.random() < 0.3:
             x, y = rnd.uniform(8, 20), rnd.uniform(8, 30)
             pts = [(x, y)]
             for _ in range(3):
@@ -96,15 +96,16 @@ def arena_floor(theme):
     """The whole 17 x 9 floor as one picture, checkered with a few decorated tiles."""
     rnd = random.Random(theme * 77)
     img = Image.new("RGBA", (ARENA_W, ARENA_H))
-    tiles = {v: floor_tile(theme, v) for v in (1, 2)}
     for row in range(9):
         for col in range(17):
             v = 1 if (row + col) % 2 == 0 else 2
-            t = tiles[v]
+            cell = row * 17 + col + 1
             if rnd.random() < 0.12:
-                t = floor_tile(theme, 3, seed=row * 17 + col)
+                t = floor_tile(theme, 3, seed=cell)
                 if v == 2:
                     t = _retint(t, THEMES[theme]["floor"][0], THEMES[theme]["floor"][1])
+            else:
+                t = floor_tile(theme, v, seed=cell)
             img.alpha_composite(t, (col * T, row * T))
     return img
 
@@ -244,15 +245,17 @@ def block_break_frames(theme, n=6):
         t = f / n
         out = Image.new("RGBA", (size, size), (0, 0, 0, 0))
         d = Canvas(size, size)
+        puff = np.zeros((d.H, d.W), np.float32)
         for j in range(5):
             ang = j * 72 + 20
-            r = 6 + 14 * t
+            r = 5 + 10 * t
             cx = size / 2 + r * math.cos(math.radians(ang))
             cy = size / 2 + r * math.sin(math.radians(ang)) * 0.8
-            d.paint(d.circ(cx, cy, 5 + 4 * t), dust_col, ow=0, k=2, shade=0.2)
+            puff = np.maximum(puff, d.circ(cx, cy, 6 + 4 * t))
+        d.fill(blur(puff, d.ss * 2.5), dust_col)
         dust = d.image()
         da = np.asarray(dust, np.float32).copy()
-        da[:, :, 3] *= max(0.0, 0.85 - t * 0.85)
+        da[:, :, 3] *= max(0.0, 0.6 - t * 0.6)
         out.alpha_composite(Image.fromarray(da.astype(np.uint8), "RGBA"))
         for piece, cx, cy, vx, vy, spin in pieces:
             step = f * 1.0
@@ -338,10 +341,10 @@ def sudden_death_frames(n=14):
             im, x, y = blk, tx, ty
         if f < n:
             d = Canvas(SD_W, SD_H)
-            spread = 8 + 6 * k
+            spread = 6 + 3 * k
             for sgn in (-1, 1):
                 for j in range(3):
-                    cx = tx + 20 + sgn * (spread + j * 6)
+                    cx = tx + 20 + sgn * (spread + j * 4.5)
                     cy = ty + 36 - j * 2 - k * 0.6
                     d.paint(d.circ(cx, cy, 5.5 - j * 0.9 + k * 0.4), "#e9e2d6", ow=0, k=2, shade=0.25)
             da = np.asarray(d.image(), np.float32).copy()
@@ -358,9 +361,18 @@ def sudden_death_frames(n=14):
 
 # -------------------------------------------------------------- backgrounds
 
-def _surround(theme, c, rnd):
-    """The ground around the arena, filling the whole stage canvas."""
+def _surround(theme, c, rnd, hole):
+    """The ground around the arena, filling the whole stage canvas; the
+    bigger decorations go where they stay visible, outside `hole`."""
     w, h = c.w, c.h
+    hx0, hy0, hx1, hy1 = hole
+
+    def spot(margin=6):
+        for _ in range(200):
+            x, y = rnd.uniform(0, w), rnd.uniform(0, h)
+            if not (hx0 - margin < x < hx1 + margin and hy0 - margin < y < hy1 + margin):
+                return x, y
+        return x, y
     if theme == 1:
         c.fill(c.full(), c.vgrad("#5faa43", "#4e9638"))
         grass = c.sketch()
@@ -371,7 +383,7 @@ def _surround(theme, c, rnd):
         petals = {col: c.sketch() for col in ("#fffdf5", "#ffd23f", "#ff9cc7", "#c9a7ff")}
         hearts = c.sketch()
         for _ in range(80):
-            x, y = rnd.uniform(0, w), rnd.uniform(0, h)
+            x, y = spot(0)
             col = rnd.choice(list(petals))
             for a in range(5):
                 ang = math.radians(a * 72)
@@ -381,8 +393,8 @@ def _surround(theme, c, rnd):
             c.fill(sk.mask(), col)
         c.fill(hearts.mask(), "#f7931e")
         for _ in range(14):
-            x, y = rnd.uniform(0, w), rnd.uniform(0, h)
-            r = rnd.uniform(9, 16)
+            x, y = spot(4)
+            r = rnd.uniform(7, 13)
             c.fill(blur(c.ellipse(x + 3, y + 4, r * 1.2, r * 0.8), 6), "#1d1230", 0.25)
             bush = c.circ(x, y, r) + c.circ(x - r * 0.6, y + r * 0.3, r * 0.7) + c.circ(x + r * 0.6, y + r * 0.3, r * 0.7)
             c.paint(np.clip(bush, 0, 1), "#3f9a3a", ow=1.0, k=r * 0.5, gloss=0.2)
@@ -397,11 +409,11 @@ def _surround(theme, c, rnd):
         c.fill(hi.mask(), "#f8dca0", 0.7)
         c.fill(lo.mask(), "#c9904e", 0.5)
         for _ in range(26):
-            x, y = rnd.uniform(0, w), rnd.uniform(0, h)
+            x, y = spot(2)
             r = rnd.uniform(2, 5)
             c.paint(c.ellipse(x, y, r, r * 0.7), "#b88a55", ow=0.8, k=r * 0.5)
         for _ in range(9):
-            x, y = rnd.uniform(0, w), rnd.uniform(0, h)
+            x, y = spot(16)
             c.fill(blur(c.ellipse(x + 3, y + 7, 8, 3), 4), "#1d1230", 0.25)
             cactus = c.rect(x - 3.5, y - 15, x + 3.5, y + 7, 3.5) + c.rect(x - 10, y - 9, x - 5.5, y, 2.2) + \
                 c.rect(x - 10, y - 2.5, x - 2, y + 1.5, 2)
@@ -409,12 +421,12 @@ def _surround(theme, c, rnd):
     elif theme == 3:
         c.fill(c.full(), c.vgrad("#f4f9ff", "#dceaf7"))
         for _ in range(26):
-            x, y = rnd.uniform(0, w), rnd.uniform(0, h)
+            x, y = spot(0)
             r = rnd.uniform(14, 30)
             c.paint(c.ellipse(x, y, r, r * 0.55), "#ffffff", ow=0, k=r * 0.4, shade=0.25, light=0.2)
         for _ in range(12):
-            x, y = rnd.uniform(0, w), rnd.uniform(0, h)
-            s = rnd.uniform(0.8, 1.3)
+            x, y = spot(24)
+            s = rnd.uniform(0.7, 1.1)
             c.fill(blur(c.ellipse(x + 3, y + 9 * s, 11 * s, 3.5 * s), 4), "#1d1230", 0.2)
             tree = c.sketch()
             for (yy, rr) in ((0, 11), (-8, 8.5), (-15, 6)):
@@ -430,7 +442,7 @@ def _surround(theme, c, rnd):
         c.fill(c.full(), c.vgrad("#3a2f3f", "#2b2231"))
         rocks = c.sketch()
         for _ in range(40):
-            x, y = rnd.uniform(0, w), rnd.uniform(0, h)
+            x, y = spot(4)
             r = rnd.uniform(4, 11)
             rocks.poly([(x - r, y + r * 0.5), (x - r * 0.4, y - r * 0.8), (x + r * 0.6, y - r * 0.6),
                         (x + r, y + r * 0.5)])
@@ -475,7 +487,6 @@ def stage_background(theme, touch=False):
     """The 735 x 450 match background: surroundings, the wall and the floor."""
     rnd = random.Random(theme * 101 + (7 if touch else 0))
     c = Canvas(STAGE_W, STAGE_H, ss=2)
-    _surround(theme, c, rnd)
     if touch:
         x0, y0 = ARENA_ORIGIN_TOUCH
         s = TOUCH_SCALE
@@ -483,10 +494,11 @@ def stage_background(theme, touch=False):
         x0, y0 = ARENA_ORIGIN_DESKTOP
         s = 1.0
     w, h = ARENA_W * s, ARENA_H * s
+    _surround(theme, c, rnd, (x0, y0, x0 + w, y0 + h))
     if touch:
         # soft pads under the on-screen joystick and buttons
         for (cx, cy, r) in ((70, 385, 58), (665, 385, 52)):
-            c.fill(blur(c.circ(cx, cy, r), 12), "#1d1230", 0.18)
+            c.fill(blur(c.circ(cx, cy, r), 12), "#1d1230", 0.12)
     _frame(theme, c, x0, y0, w, h, s)
     img = c.image()
     floor = arena_floor(theme)
