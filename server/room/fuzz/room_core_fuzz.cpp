@@ -94,7 +94,10 @@ void check_bystanders(MemoryHarness& harness, const Bystanders& pair) {
   }
   std::string probe = seal_envelope(salt, "&probe=1&thispl=1&");
   harness.send_line(pair.alice, probe);
-  require(harness.take_lines(pair.bob) == std::vector<std::string>{probe});
+  // Bob may be owed the clock, which then rides along just before the probe.
+  std::vector<std::string> at_bob = harness.take_lines(pair.bob);
+  require(!at_bob.empty() && at_bob.back() == probe);
+  require(at_bob.size() == 1 || (at_bob.size() == 2 && open_envelope(salt, at_bob[0]).value_or("").starts_with("&tms=")));
   require(harness.take_lines(pair.alice).empty());
 
   ConnectionId newcomer = harness.connect("203.0.113.7");
