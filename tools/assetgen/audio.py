@@ -100,7 +100,6 @@ def normalise(x, peak=0.9):
 
 
 def fades(x, rate, fin=0.002, fout=0.02):
-    n = len(x)
     a, b = int(fin * rate), int(fout * rate)
     if a:
         x[:a] *= np.linspace(0, 1, a)

@@ -8,11 +8,10 @@ import math
 
 import numpy as np
 
-from gfx import Canvas, blur
-from palette import INK, mix, lighten, darken, GOLD, GOLD_DARK, SILVER, SILVER_DARK, BRONZE, BRONZE_DARK
+from gfx import Canvas
+from palette import INK, GOLD, GOLD_DARK, SILVER, SILVER_DARK, BRONZE, BRONZE_DARK
 import match
 import characters
-from pen import Pen
 
 SIZE = 64
 
@@ -82,12 +81,10 @@ def _emblem(c, theme, cx, cy, s):
     elif theme == "bombs_placed":
         match._icon_bomb(c, cx, cy, 1.25 * s, plus=False)
     elif theme == "blocks_destroyed":
-        p = Pen(c, cx - 12 * s, cy - 12 * s, 0.6 * s)
         c.paint(c.rect(cx - 11 * s, cy - 10 * s, cx + 11 * s, cy + 11 * s, 2), "#e3a65c", ow=0.9, k=3)
         c.fill(c.line([(cx - 8 * s, cy + 7 * s), (cx + 8 * s, cy - 7 * s)], 2.6 * s), "#c98442")
         c.fill(c.line([(cx - 1 * s, cy - 11 * s), (cx + 2 * s, cy - 3 * s), (cx - 2 * s, cy + 2 * s),
                        (cx + 1 * s, cy + 11 * s)], 1.6 * s), INK)
-        del p
     elif theme == "kill":
         pts = []
         for i in range(16):

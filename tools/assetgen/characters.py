@@ -10,7 +10,7 @@ in a 40 x 52 box whose point (20, 36) stands on the tile centre.
 import numpy as np
 
 from gfx import Canvas
-from palette import INK, mix, lighten, darken
+from palette import INK, darken
 from pen import Pen
 
 BOX_W, BOX_H = 40, 52
@@ -133,11 +133,10 @@ def _cheeks(p, xs, y):
 
 def _head(p, k, view, bob):
     t = k["trait"]
-    hy = 20 + bob
     if t == "robot":
         head = p.rect(7.5, 8 + bob, 32.5, 32 + bob, 7)
     else:
-        head = p.circ(20, hy, 13.4)
+        head = p.circ(20, 20 + bob, 13.4)
     p.paint(head, k["head"], ow=0.8, k=3.4, gloss=0.35)
     return head
 
@@ -145,7 +144,6 @@ def _head(p, k, view, bob):
 def _face(p, k, view, bob):
     """Face plate, eyes, cheeks and mouth (not for the back view)."""
     t = k["trait"]
-    hy = 20 + bob
     side = view == "side"
     ex = (27.2,) if side else (15.6, 24.4)
     fx = 23.6 if side else 20.0

@@ -8,7 +8,7 @@ import math
 
 import numpy as np
 
-from gfx import Canvas, ellipse_points, star_points, blur
+from gfx import Canvas, blur
 from palette import INK
 
 W, H = 24, 16

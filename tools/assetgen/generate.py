@@ -20,7 +20,7 @@ def _reexec_with_system_python():
     # Pillow and numpy come from Debian packages (scripts/setup); a python3
     # from another installation earlier on PATH would not see them.
     try:
-        import numpy  # noqa: F401
+        import numpy  # noqa: F401  (only probing)
         import PIL  # noqa: F401
     except ImportError:
         system = "/usr/bin/python3"

@@ -6,8 +6,8 @@ import math
 
 import numpy as np
 
-from gfx import Canvas, blur
-from palette import INK, WHITE, mix, lighten, darken, GOLD, GOLD_DARK
+from gfx import Canvas
+from palette import INK, darken, GOLD, GOLD_DARK
 from pen import Pen
 import match
 

@@ -5,11 +5,9 @@ The intro runs 175 ticks at 20 per second in two segments (ticks 2-54 and
 that the layout moves, scales and fades; the storyboard in the manifest
 gives one way to time them."""
 
-import math
 import random
 
 import numpy as np
-from PIL import Image
 
 from gfx import Canvas, blur
 from palette import INK

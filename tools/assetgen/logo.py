@@ -2,8 +2,6 @@
 letters in one at a time. BOOM is warm, GRID is cool, and the first O is a
 bomb with a lit fuse."""
 
-import math
-
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
@@ -113,7 +111,7 @@ def draw_logo(c, ox=0.0, oy=0.0, only=None, spark=True):
     c.fill_under(dilate((a > 0.3).astype(np.float32), 2.0 * c.ss), "#fffdf5", 0.9)
     c.drop_shadow(2, 4, 3, 0.4)
     if spark and spark_at is not None:
-        match._spark(c, spark_at[0], spark_at[1], 8, 1)
+        match._spark(c, spark_at[0], spark_at[1], 10, 1)
     return c
 
 

@@ -9,7 +9,7 @@ import random
 import numpy as np
 from PIL import Image
 
-from gfx import Canvas, blur, premul_paste, transform
+from gfx import Canvas, blur, premul_paste
 from palette import INK, mix, lighten, darken, GOLD, GOLD_DARK, SILVER, SILVER_DARK
 from pen import Pen
 

@@ -7,8 +7,8 @@ import random
 import numpy as np
 from PIL import Image
 
-from gfx import Canvas, blur, FONT_BOLD, FONT_REGULAR, transform
-from palette import INK, mix, lighten, darken
+from gfx import Canvas, blur, FONT_BOLD, FONT_REGULAR
+from palette import INK
 import characters
 import match
 import tiles

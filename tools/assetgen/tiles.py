@@ -14,7 +14,7 @@ import numpy as np
 from PIL import Image
 
 from gfx import Canvas, blur, premul_paste
-from palette import INK, mix, lighten, darken
+from palette import INK, lighten, darken
 from pen import Pen
 
 T = 40
@@ -26,10 +26,10 @@ ARENA_ORIGIN_TOUCH = (78, 23)
 TOUCH_SCALE = 0.85
 
 THEMES = {
-    1: dict(name="Meadow", floor=("#92d46c", "#80c25b"), speck="#5ea444", flower=True),
-    2: dict(name="Dunes", floor=("#f4d99b", "#eaca84"), speck="#c99d55", flower=False),
-    3: dict(name="Glacier", floor=("#eef6fc", "#e0edf8"), speck="#a9c9e6", flower=False),
-    4: dict(name="Magma", floor=("#574b5c", "#4f4454"), speck="#ff8a3d", flower=False),
+    1: dict(name="Meadow", floor=("#92d46c", "#80c25b"), fleck="#5ea444", flower=True),
+    2: dict(name="Dunes", floor=("#f4d99b", "#eaca84"), fleck="#c99d55", flower=False),
+    3: dict(name="Glacier", floor=("#eef6fc", "#e0edf8"), fleck="#a9c9e6", flower=False),
+    4: dict(name="Magma", floor=("#574b5c", "#4f4454"), fleck="#ff8a3d", flower=False),
 }
 
 
@@ -50,7 +50,7 @@ def floor_tile(theme, variant, seed=0):
         for _ in range(3 if variant != 3 else 5):
             x, y = rnd.uniform(5, 35), rnd.uniform(6, 35)
             for dx in (-1.6, 0, 1.6):
-                p.fill(p.line([(x + dx * 0.5, y), (x + dx, y - 2.6 - abs(dx) * -0.3)], 0.7), th["speck"], 0.8)
+                p.fill(p.line([(x + dx * 0.5, y), (x + dx, y - 2.6 - abs(dx) * -0.3)], 0.7), th["fleck"], 0.8)
         if variant == 3:
             for _ in range(2):
                 x, y = rnd.uniform(7, 33), rnd.uniform(7, 33)
@@ -70,7 +70,7 @@ def floor_tile(theme, variant, seed=0):
     elif theme == 3:
         for _ in range(4 if variant != 3 else 7):
             x, y = rnd.uniform(4, 36), rnd.uniform(4, 36)
-            p.fill(p.circ(x, y, rnd.uniform(0.5, 0.9)), th["speck"], 0.7)
+            p.fill(p.circ(x, y, rnd.uniform(0.5, 0.9)), th["fleck"], 0.7)
         if variant == 3:
             x, y = rnd.uniform(10, 30), rnd.uniform(10, 30)
             p.fill(p.line([(x - 2.5, y), (x + 2.5, y)], 0.5), "#ffffff")
@@ -135,7 +135,6 @@ def _faces(c, top, front, r=5.0, top_h=31.0):
 
 def heavy_block(theme):
     c = Canvas(T, T)
-    rnd = random.Random(theme * 31)
     if theme == 1:
         p, tm, fm = _faces(c, "#b8bdca", "#7e859b")
         p.fill(p.line([(9, 8), (14, 13), (13, 19)], 0.8), "#7e859b")
