@@ -1,11 +1,13 @@
 // boomgrid: the game client. With a window by default; --headless runs it
-// without one, and --script drives it line by line the way a player would.
+// without one, and --script drives it line by line the way a player would
+// (in a window too, which is how the window is checked under Xvfb).
 //   boomgrid [--web-root URL] [--data-dir DIR] [--trace]
 //   boomgrid --headless --script FILE [--web-root URL] [--data-dir DIR] [--trace] [--manual-clock]
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -81,7 +83,7 @@ struct Game {
 };
 
 std::optional<std::string> build_game(Game& game, const ClientOptions& options, const GameSettings& settings,
-                                      ImageCatalog& images, TextMetrics& metrics, const Trace& trace) {
+                                      ImageCatalog& images, TextMetrics& metrics) {
   game.symbols = std::make_unique<SymbolLibrary>(&images, &metrics);
   if (auto error = game.symbols->load_folder(options.assets_dir + "/layouts")) return "layouts: " + *error;
   game.remote_images = std::make_unique<HttpImageLoader>(images, game.services->http());
@@ -89,7 +91,6 @@ std::optional<std::string> build_game(Game& game, const ClientOptions& options, 
   game.root = std::make_unique<GameRoot>(game.services->platform(game.stage.get()), *game.symbols, settings);
   EventLoop& loop = game.services->loop();
   game.root->set_exit_handler([&loop] { loop.stop(); });
-  (void)trace;
   return std::nullopt;
 }
 
@@ -102,38 +103,42 @@ ServiceOptions service_options(const ClientOptions& options, const Trace& trace)
   return services;
 }
 
-int run_headless(const ClientOptions& options, const GameSettings& settings, const Trace& trace) {
-  std::optional<std::string> script;
-  if (!options.script.empty()) {
-    script = read_file(options.script);
-    if (!script) return fail("cannot read the script " + options.script);
-  }
-  // The display outlives the game, whose stage and pictures it holds.
-  HeadlessDisplay display(HeadlessOptions{options.assets_dir + "/images", {}, 1, trace});
-  Game game;
-  game.services = make_headless_services(service_options(options, trace));
-  if (auto error = build_game(game, options, settings, display.images(), display.fonts(), trace)) return fail(*error);
-  EventLoop& loop = game.services->loop();
-  GameRoot& root = *game.root;
-  loop.set_frame_handler([&root] { root.on_frame(); });
+// Plays the script if there is one, else runs until the application ends.
+int play(const ClientOptions& options, const std::optional<std::string>& script, GameRoot& root, EventLoop& loop,
+         std::function<std::string(const std::string&)> screenshot) {
   root.start();
   if (!script) {
     loop.run();
     return 0;
   }
   automation::RunnerHooks hooks;
-  hooks.screenshot = [&](const std::string& file) -> std::string {
-    display.render(*game.stage);
-    return display.save_png(file) ? std::string() : "cannot write " + file;
-  };
+  hooks.screenshot = std::move(screenshot);
   automation::Runner runner(root, loop, std::cout, hooks);
   const automation::RunResult result = runner.run_text(*script);
-  loop.set_frame_handler(nullptr);
   if (!result.ok) return fail(options.script + ": " + result.failure);
   return 0;
 }
 
-int run_windowed(const ClientOptions& options, const GameSettings& settings, const Trace& trace) {
+int run_headless(const ClientOptions& options, const std::optional<std::string>& script, const GameSettings& settings,
+                 const Trace& trace) {
+  // The display outlives the game, whose stage and pictures it holds.
+  HeadlessDisplay display(HeadlessOptions{options.assets_dir + "/images", {}, 1, trace});
+  Game game;
+  game.services = make_headless_services(service_options(options, trace));
+  if (auto error = build_game(game, options, settings, display.images(), display.fonts())) return fail(*error);
+  EventLoop& loop = game.services->loop();
+  GameRoot& root = *game.root;
+  loop.set_frame_handler([&root] { root.on_frame(); });
+  const int status = play(options, script, root, loop, [&](const std::string& file) -> std::string {
+    display.render(*game.stage);
+    return display.save_png(file) ? std::string() : "cannot write " + file;
+  });
+  loop.set_frame_handler(nullptr);
+  return status;
+}
+
+int run_windowed(const ClientOptions& options, const std::optional<std::string>& script, const GameSettings& settings,
+                 const Trace& trace) {
   WindowOptions window;
   window.images_dir = options.assets_dir + "/images";
   window.trace = trace;
@@ -142,7 +147,7 @@ int run_windowed(const ClientOptions& options, const GameSettings& settings, con
   WindowDisplay& display = *opened.display;
   Game game;
   game.services = make_sdl_services(service_options(options, trace));
-  if (auto error = build_game(game, options, settings, display.images(), display.fonts(), trace)) return fail(*error);
+  if (auto error = build_game(game, options, settings, display.images(), display.fonts())) return fail(*error);
   GameRoot& root = *game.root;
   EventLoop& loop = game.services->loop();
   display.attach(game.stage.get());
@@ -154,13 +159,14 @@ int run_windowed(const ClientOptions& options, const GameSettings& settings, con
     root.on_frame();
     display.present();
   });
-  root.start();
-  display.present();
-  loop.run();
+  const int status = play(options, script, root, loop, [&](const std::string& file) -> std::string {
+    display.present();
+    return display.save_png(file) ? std::string() : "cannot write " + file;
+  });
   loop.set_frame_handler(nullptr);
   loop.set_pump_handler(nullptr);
   display.attach(nullptr);
-  return 0;
+  return status;
 }
 
 }  // namespace
@@ -183,8 +189,11 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return app.exit(error);
   }
-  if (!options.script.empty() && !options.headless) return fail("--script needs --headless");
-  if (options.manual_clock && !options.headless) return fail("--manual-clock needs --headless");
+  std::optional<std::string> script;
+  if (!options.script.empty()) {
+    script = read_file(options.script);
+    if (!script) return fail("cannot read the script " + options.script);
+  }
 
   const Trace trace = stderr_trace(options.trace);
   std::optional<EmbeddedServices> embedded;
@@ -195,5 +204,6 @@ int main(int argc, char** argv) {
   }
   GameSettings settings;
   if (auto error = game_settings(options, web_root, settings)) return fail(*error);
-  return options.headless ? run_headless(options, settings, trace) : run_windowed(options, settings, trace);
+  return options.headless ? run_headless(options, script, settings, trace)
+                          : run_windowed(options, script, settings, trace);
 }

@@ -12,6 +12,7 @@ Run it after changing it; its output (shell_*.json) is committed:
 """
 
 import json
+import math
 import os
 
 INK = "#2b1e3a"
@@ -32,10 +33,10 @@ GRASS, GRASS_DARK = "#5cc93b", "#3a8f22"
 
 W, H = 735, 450
 
-# Advance widths of Liberation Sans Bold (the metrics of Arial Bold), per
-# 1000 units, for the letters the title uses.
-BOLD_WIDTH = {"B": 722, "O": 778, "M": 833, "G": 778, "R": 722, "I": 278, "D": 722}
-
+# Where each letter sits inside the logo-sized letter pictures of the intro
+# (assets/images/manifest.json, "letter_centre").
+LETTER_CENTRES = [(40.4, 46.3), (87.4, 41.3), (137.0, 45.3), (191.2, 42.3), (244.6, 46.3), (291.0, 43.3),
+                  (323.5, 47.3), (357.9, 42.3)]
 
 # ------------------------------------------------------------ primitives
 
@@ -55,6 +56,20 @@ def ellipse(x, y, w, h, fill, **kw):
     d = {"type": "shape", "kind": "ellipse", "x": x, "y": y, "w": w, "h": h, "fill": fill}
     d.update(kw)
     return d
+
+
+def bitmap(image, x, y, name=None, **kw):
+    d = {"type": "bitmap", "image": image, "x": x, "y": y}
+    if name:
+        d["name"] = name
+    d.update(kw)
+    return d
+
+
+def centred_bitmap(image, w, h, cx, cy, name=None, **kw):
+    """A picture in a clip whose origin is the picture's centre, so it scales
+    and turns about its middle."""
+    return clip(name, cx, cy, [bitmap(image, -w / 2, -h / 2)], **kw)
 
 
 def text(name, x, y, w, h, value="", size=15, color=INK, align="left", bold=True, **kw):
@@ -152,106 +167,18 @@ def in_frames(children, first, last):
 
 # ------------------------------------------------------------ shared art
 
-def cloud(x, y, s=1.0, alpha=0.9):
-    parts = [(0, 14, 60, 30), (18, 0, 48, 40), (44, 10, 50, 32)]
-    return [ellipse(x + px * s, y + py * s, pw * s, ph * s, WHITE, fill_alpha=alpha) for px, py, pw, ph in parts]
+def logo(scale=1.0):
+    """The wordmark, 400 x 120 at scale 1."""
+    return bitmap("ui/logo", 0, 0, scale=scale), 400 * scale
 
 
-def block(x, y, light=True):
-    """A 40-pixel arena block: a crate (light) or a stone (hard)."""
-    if light:
-        return [rrect(x, y, 40, 40, "#d98b4a", radius=5, line=INK, line_width=2),
-                rect(x + 5, y + 18, 30, 4, "#94522a"), rect(x + 18, y + 5, 4, 30, "#94522a")]
-    return [rrect(x, y, 40, 40, "#9aa3b5", radius=5, line=INK, line_width=2),
-            rrect(x + 4, y + 4, 32, 14, "#d9e0ea", radius=4, fill_alpha=0.6)]
 
 
-def sky_background(ground=True):
-    kids = [rect(0, 0, W, H, SKY_TOP, fill_bottom=SKY_BOTTOM)]
-    kids += cloud(40, 60, 1.1) + cloud(520, 36, 0.9) + cloud(300, 120, 0.7, 0.7) + cloud(620, 170, 0.6, 0.6)
-    if ground:
-        kids.append(rect(0, 372, W, 78, GRASS, fill_bottom=GRASS_DARK))
-        kids.append(rect(0, 370, W, 4, INK, fill_alpha=0.6))
-        for i, x in enumerate(range(-10, W, 52)):
-            kids += block(x, 332, light=(i % 3 != 1))
-    return kids
 
-
-def bomb(x, y, r=42, spark=True):
-    """A round bomb with a lit fuse; (x, y) is the centre of its body."""
-    kids = [
-        ellipse(x - r + 5, y - r + 8, 2 * r, 2 * r, NIGHT, fill_alpha=0.35),
-        rect(x + r * 0.35, y - r * 1.05, r * 0.42, r * 0.42, "#6c7a96", line=INK, line_width=3, rotation=0),
-        ellipse(x - r, y - r, 2 * r, 2 * r, "#2e3966", line=INK, line_width=4),
-        ellipse(x - r * 0.55, y - r * 0.6, r * 0.55, r * 0.4, WHITE, fill_alpha=0.45),
-        rect(x + r * 0.52, y - r * 1.45, 5, r * 0.45, "#c98a12", line=INK, line_width=1),
-    ]
-    if spark:
-        kids.append(clip("spark", x + r * 0.55 + 2, y - r * 1.5, [
-            ellipse(-9, -9, 18, 18, YELLOW, frames=[1, 1]),
-            ellipse(-5, -5, 10, 10, WHITE, frames=[1, 1]),
-            ellipse(-12, -12, 24, 24, ORANGE, fill_alpha=0.8, frames=[2, 2]),
-            ellipse(-7, -7, 14, 14, YELLOW, frames=[2, 2]),
-            ellipse(-7, -7, 14, 14, "#ff6f3d", frames=[3, 3]),
-            ellipse(-3, -3, 6, 6, WHITE, frames=[3, 3]),
-        ], looks=3, playing=True))
-    return kids
-
-
-def title_letters(x, y, size=76):
-    """The title, letter by letter: (letter, x) pairs and the total width."""
-    out, cx = [], x
-    for ch in "BOOMGRID":
-        out.append((ch, cx))
-        cx += BOLD_WIDTH[ch] * size / 1000
-    return out, cx - x
-
-
-def outlined_letter(ch, x, y, size, fill=YELLOW, outline=INK, name=None):
-    w = BOLD_WIDTH[ch] * size / 1000 + 12
-    h = round(size * 1.25)
-    kids = [text(None, x - 6 + 4, y + 7, w, h, ch, size=size, color=NIGHT, align="center")]
-    for dx, dy in [(-3, 0), (3, 0), (0, -3), (0, 3), (-2, -2), (2, -2), (-2, 2), (2, 2)]:
-        kids.append(text(None, x - 6 + dx, y + dy, w, h, ch, size=size, color=outline, align="center"))
-    kids.append(text(name, x - 6, y, w, h, ch, size=size, color=fill, align="center"))
-    return kids
-
-
-def logo(size=76):
-    letters, width = title_letters(0, 0, size)
-    kids = []
-    for i, (ch, lx) in enumerate(letters):
-        kids += outlined_letter(ch, lx, 0, size, fill=YELLOW if i % 2 == 0 else GOLD)
-    return kids, width
-
-
-def flag(language, x, y, w=40, h=28):
-    """The language flags of the indicator and the dialog."""
-    kids = [rect(x, y, w, h, WHITE, line=INK, line_width=2)]
-    if language == "English":
-        kids += [rect(x, y + h * 0.4, w, h * 0.2, RED), rect(x + w * 0.42, y, w * 0.16, h, RED)]
-    elif language == "German":
-        kids += [rect(x, y, w, h / 3, "#1a1a1a"), rect(x, y + h / 3, w, h / 3, "#dd0000"),
-                 rect(x, y + 2 * h / 3, w, h / 3, "#ffce00")]
-    else:
-        r = h * 0.52
-        kids += [rect(x, y, w, h, "#e30a17"),
-                 ellipse(x + w * 0.22, y + (h - r) / 2, r, r, WHITE),
-                 ellipse(x + w * 0.22 + r * 0.22, y + (h - r * 0.82) / 2, r * 0.82, r * 0.82, "#e30a17"),
-                 ellipse(x + w * 0.62, y + h / 2 - 3.5, 7, 7, WHITE)]
-    kids.append(rect(x, y, w, h, WHITE, fill_alpha=0, line=INK, line_width=2))
-    return kids
-
-
-def spinner(x, y):
-    """Three dots that light up in turn while something loads."""
-    kids = []
-    for i in range(3):
-        for look in range(1, 4):
-            lit = look == i + 1
-            kids.append(ellipse(x + i * 26, y - (3 if lit else 0), 16, 16, YELLOW if lit else WHITE,
-                                fill_alpha=1 if lit else 0.55, line=INK, line_width=2, frames=[look, look]))
-    return clip("loading_dots", 0, 0, kids, looks=3, playing=True)
+def spinner(x, y, scale=1.0):
+    """The loading spinner, turning by itself."""
+    return clip("loading_spinner", x, y, [bitmap("ui/spinner_%d" % k, -16, -16, frames=[k, k]) for k in range(1, 9)],
+                looks=8, playing=True, scale=scale)
 
 
 # ------------------------------------------------------------ screens
@@ -260,107 +187,128 @@ def screen_preload():
     return {"w": W, "h": H, "children": [rect(0, 0, W, H, NAVY, fill_bottom=NIGHT)]}
 
 
+def ease_in_keys(first, last, start, end, steps=4, key="y"):
+    """Tween keys that accelerate from start to end (a falling object)."""
+    keys = []
+    for i in range(steps + 1):
+        t = i / steps
+        keys.append({"frame": round(first + (last - first) * t), key: start + (end - start) * t * t})
+    return keys
+
+
 def screen_intro():
-    looks = 174  # look n is tick n + 1
-    seg2 = 54    # tick 55
-    anim = []
-    # First segment: a bomb lights up in the dark, the crew presents, a flash.
-    first = [rect(0, 0, W, H, NIGHT, fill_bottom=NAVY)]
-    for i in range(18):
-        sx, sy = (i * 97) % W, (i * 53) % 300
-        first.append(ellipse(sx, sy, 3, 3, WHITE, fill_alpha=0.5 + 0.03 * (i % 5)))
-    anim += in_frames(first, 1, 53)
-    intro_bomb = clip("intro_bomb", 367, 190, bomb(0, 0, 46), frames=[1, 53], scale=0.1,
-                      tween=[{"frame": 1, "scale": 0.1}, {"frame": 10, "scale": 1.12}, {"frame": 14, "scale": 0.96},
-                             {"frame": 18, "scale": 1.0}, {"frame": 40, "scale": 1.04}, {"frame": 53, "scale": 1.45}])
-    anim.append(intro_bomb)
-    crew = clip(None, 0, 0, shadowed_text(None, 0, 280, W, 30, "THE BOOMGRID CREW", 22, color=YELLOW, dy=3)
-                + shadowed_text(None, 0, 312, W, 26, "presents", 17, color=WHITE), frames=[12, 53],
-                alpha=0, tween=[{"frame": 12, "alpha": 0}, {"frame": 22, "alpha": 1}, {"frame": 44, "alpha": 1},
-                                {"frame": 50, "alpha": 0}])
-    anim.append(crew)
-    anim.append(rect(0, 0, W, H, WHITE, frames=[46, 53], alpha=0,
-                     tween=[{"frame": 46, "alpha": 0}, {"frame": 53, "alpha": 1}]))
+    """The intro: look n is tick n + 1. Segment one (ticks 2-54): a bomb
+    falls onto the grid and its fuse burns down. Segment two (ticks 55-175):
+    the blast, the title letter by letter, four characters pop up, a fade."""
+    looks = 174
+    L = lambda tick: tick - 1  # the look that shows a tick
+    anim = [bitmap("intro/background", 0, 0)]
 
-    # Second segment: the title drops in letter by letter over the arena.
-    second = sky_background()
-    anim += in_frames(second, seg2, looks)
-    anim.append(clip(None, 367, 210, [ellipse(-140, -140, 280, 280, YELLOW)], frames=[seg2, seg2 + 12],
-                     scale=0.3, tween=[{"frame": seg2, "scale": 0.3, "alpha": 1},
-                                       {"frame": seg2 + 12, "scale": 3.2, "alpha": 0}]))
-    anim.append(clip(None, 367, 210, [ellipse(-140, -140, 280, 280, ORANGE)], frames=[seg2, seg2 + 9],
-                     alpha=0.9, tween=[{"frame": seg2, "alpha": 0.9}, {"frame": seg2 + 9, "alpha": 0}]))
-    size = 76
-    letters, width = title_letters(0, 0, size)
-    left = (W - width) / 2
-    for i, (ch, lx) in enumerate(letters):
-        start = seg2 + 6 + 4 * i
-        anim.append(clip(None, left + lx, -120, outlined_letter(ch, 0, 0, size, fill=YELLOW if i % 2 == 0 else GOLD),
-                         frames=[start, looks],
-                         tween=[{"frame": start, "y": -120}, {"frame": start + 5, "y": 74},
-                                {"frame": start + 7, "y": 58}, {"frame": start + 9, "y": 64}]))
-    # Bombs bounce in on the field once the title stands.
-    for i, bx in enumerate([120, 250, 485, 615]):
-        start = seg2 + 44 + 5 * i
-        anim.append(clip(None, bx, -60, bomb(0, 0, 22), frames=[start, looks],
-                         tween=[{"frame": start, "y": -60}, {"frame": start + 7, "y": 306},
-                                {"frame": start + 9, "y": 292}, {"frame": start + 11, "y": 306}]))
-    tag = clip(None, 0, 0, shadowed_text(None, 0, 196, W, 30, "Drop bombs.  Dodge flames.  Be the last one standing.",
-                                         20, color=WHITE, dy=2), frames=[seg2 + 70, looks], alpha=0,
-               tween=[{"frame": seg2 + 70, "alpha": 0}, {"frame": seg2 + 84, "alpha": 1}])
-    anim.append(tag)
+    # Segment one.
+    bomb_keys = ease_in_keys(L(2), L(14), -120, 250)
+    bomb_keys += [{"frame": L(17), "y": 250, "scale_x": 1.15, "scale_y": 0.85},
+                  {"frame": L(20), "y": 250, "scale_x": 1.0, "scale_y": 1.0}]
+    for i, tick in enumerate(range(40, 55, 2)):
+        shake = (1 + i * 2 / 7) * (1 if i % 2 == 0 else -1)
+        bomb_keys.append({"frame": L(tick), "x": 367 + shake, "y": 250, "scale": 1 + 0.012 * i})
+    bomb_keys.append({"frame": L(54), "x": 367, "y": 250, "scale": 1.1})
+    anim.append(centred_bitmap("intro/bomb", 200, 200, 367, -120, frames=[L(2), L(54)], tween=bomb_keys))
+    fuse = [(432, 187.5), (422, 177.5), (402, 185), (389.5, 205)]
+    spark_keys = [{"frame": L(20) + round(i * (L(54) - L(20)) / 3), "x": x, "y": y} for i, (x, y) in enumerate(fuse)]
+    anim.append(clip("intro_fuse_spark", fuse[0][0], fuse[0][1],
+                     [bitmap("intro/fuse_spark_%d" % k, -24, -24, frames=[k, k]) for k in range(1, 5)],
+                     looks=4, playing=True, frames=[L(20), L(54)], tween=spark_keys))
+    crew = shadowed_text(None, 0, 372, W, 30, "THE BOOMGRID CREW PRESENTS", 20, color=YELLOW, dy=3)
+    anim.append(clip(None, 0, 0, crew, frames=[L(22), L(54)], alpha=0,
+                     tween=[{"frame": L(22), "alpha": 0}, {"frame": L(30), "alpha": 1}, {"frame": L(46), "alpha": 1},
+                            {"frame": L(52), "alpha": 0}]))
 
-    skip = button("button_skip_intro", 612, 396, 108, 40, "txt_skip_intro", "Skip  \u00bb", NAVY, NIGHT, size=17)
+    # Segment two: the blast.
+    anim.append(centred_bitmap("intro/blast_ring", 400, 400, 367, 250, frames=[L(55), L(68)], scale=0.1,
+                               tween=[{"frame": L(55), "scale": 0.1, "alpha": 1},
+                                      {"frame": L(68), "scale": 2.2, "alpha": 0}]))
+    for i in range(8):
+        angle = math.tau * i / 8 + 0.3
+        reach = 80 + 80 * ((i * 5) % 8) / 7
+        anim.append(centred_bitmap("intro/smoke_%d" % (i % 3 + 1), 64, 64, 367, 250, frames=[L(55), L(75)],
+                                   tween=[{"frame": L(55), "x": 367, "y": 250, "scale": 0.6, "alpha": 0.9},
+                                          {"frame": L(75), "x": 367 + reach * math.cos(angle),
+                                           "y": 250 + reach * math.sin(angle), "scale": 1.4, "alpha": 0}]))
+    for i in range(14):
+        angle = math.tau * i / 14
+        reach = 150 + 150 * ((i * 3) % 14) / 13
+        anim.append(centred_bitmap("intro/spark_%d" % (i % 3 + 1), 24, 24, 367, 250, frames=[L(56), L(72)],
+                                   tween=[{"frame": L(56), "x": 367, "y": 250, "rotation": 0, "alpha": 1},
+                                          {"frame": L(72), "x": 367 + reach * math.cos(angle),
+                                           "y": 250 + reach * math.sin(angle), "rotation": 540, "alpha": 0}]))
+    anim.append(bitmap("intro/flash", 0, 0, frames=[L(55), L(70)], alpha=0,
+                       tween=[{"frame": L(55), "alpha": 0}, {"frame": L(58), "alpha": 1}, {"frame": L(70), "alpha": 0}]))
+
+    # The title, letter by letter, from the centre into its place.
+    logo_left, logo_top = 367 - 200, 170 - 60
+    for i, (cx, cy) in enumerate(LETTER_CENTRES, start=1):
+        start = L(62 + 4 * (i - 1))
+        px, py = logo_left + cx, logo_top + cy
+        letter = clip(None, 367, 225, [bitmap("intro/letter_%d" % i, -cx, -cy)], frames=[start, looks], scale=0,
+                      tween=[{"frame": start, "x": 367, "y": 225, "scale": 0},
+                             {"frame": start + 5, "x": px, "y": py, "scale": 1.25},
+                             {"frame": start + 8, "x": px, "y": py, "scale": 1.0}])
+        anim.append(letter)
+    anim.append(bitmap("intro/shine", logo_left - 120, logo_top - 10, frames=[L(100), L(112)], alpha=0.8,
+                       tween=[{"frame": L(100), "x": logo_left - 120}, {"frame": L(112), "x": logo_left + 400}]))
+
+    # Four characters pop up from below, one after the other.
+    for i, (kind, cx) in enumerate([(1, 128), (3, 282), (6, 453), (9, 607)]):
+        start = L(104) + 6 * i
+        anim.append(bitmap("characters/kind%d_preview" % kind, cx - 60, 470, frames=[start, looks],
+                           tween=[{"frame": start, "y": 470}, {"frame": start + 5, "y": 292},
+                                  {"frame": start + 8, "y": 306}]))
+    anim.append(rect(0, 0, W, H, NIGHT, frames=[L(160), looks], alpha=0,
+                     tween=[{"frame": L(160), "alpha": 0}, {"frame": L(175), "alpha": 1}]))
+
+    skip = button("button_skip_intro", 612, 12, 108, 40, "txt_skip_intro", "Skip  \u00bb", NAVY, NIGHT, size=17)
     return {"w": W, "h": H, "children": [clip("intro_animation", 0, 0, anim, looks=looks), skip]}
 
 
 def screen_setup():
-    kids = sky_background()
     lk, width = logo()
-    kids.append(clip("logo", (W - width) / 2, 64, lk))
-    kids.append(clip("gui_setup_loader", 367, 250, bomb(0, 0, 34) + [clip(None, -26, 58, [spinner(0, 0)])]))
+    kids = [bitmap("ui/start_bg", 0, 0), clip("logo", (W - width) / 2, 40, [lk]),
+            clip("gui_setup_loader", 0, 0, [ellipse(367 - 30, 232 - 30, 60, 60, NIGHT, fill_alpha=0.35),
+                                            spinner(367, 232, 1.4)])]
     return {"w": W, "h": H, "children": kids}
 
 
 def mute_button():
-    note = [ellipse(13, 25, 12, 9, WHITE, line=INK, line_width=1.5), rect(22, 10, 3, 19, WHITE),
-            rect(22, 10, 10, 3, WHITE), rect(29, 10, 3, 10, WHITE)]
-    kids = [ellipse(0, 3, 46, 46, NIGHT, line=INK, line_width=3),
-            ellipse(0, 0, 46, 46, BLUE, line=INK, line_width=3)] + note
-    kids.append(rect(8, 21, 32, 5, RED, rotation=0, line=INK, line_width=1, frames=[2, 2]))
-    kids.append(ellipse(0, 0, 46, 46, NIGHT, fill_alpha=0.35, frames=[2, 2]))
-    return clip("gui_mute_button", 676, 12, kids, looks=2)
+    kids = [bitmap("ui/button_round_blue", 0, 0),
+            bitmap("ui/icon_sound_on", 8, 7, frames=[1, 1]),
+            bitmap("ui/icon_sound_off", 8, 7, frames=[2, 2])]
+    return clip("gui_mute_button", 675, 12, kids, looks=2)
 
 
 def language_indicator():
-    kids = [rrect(0, 3, 58, 46, NIGHT, radius=10, line=INK, line_width=3),
-            rrect(0, 0, 58, 46, WHITE, radius=10, line=INK, line_width=3)]
-    for look, lang in enumerate(["English", "German", "Turkish"], start=1):
-        kids += in_frames(flag(lang, 9, 9, 40, 28), look, look)
-    return clip("gui_lan_selection_indicator", 608, 12, kids, looks=3)
+    kids = [ellipse(0, 2, 48, 48, NIGHT, fill_alpha=0.4), ellipse(0, 0, 48, 48, WHITE, line=INK, line_width=3)]
+    for look, code in enumerate(["gb", "de", "tr"], start=1):
+        kids.append(bitmap("ui/lang_" + code, 4, 4, frames=[look, look]))
+    return clip("gui_lan_selection_indicator", 617, 12, kids, looks=3)
 
 
 def language_dialog():
     kids = [dim(0.55)]
     px, py, pw, ph = 172, 74, 390, 300
     kids += panel(px, py, pw, ph, "txt_language", "Language  \u00b7  Sprache  \u00b7  Dil", title_size=20)
-    for i, (lang, native) in enumerate([("English", "English"), ("German", "Deutsch"), ("Turkish", "T\u00fcrk\u00e7e")]):
+    for i, (lang, code, native) in enumerate([("English", "gb", "English"), ("German", "de", "Deutsch"),
+                                              ("Turkish", "tr", "T\u00fcrk\u00e7e")]):
         bname = "button_lan_" + lang.lower()
-        extra = flag(lang, 22, 12, 40, 28)
+        extra = [bitmap("ui/lang_" + code, 14, 7)]
         kids.append(button(bname, px + 45, py + 76 + i * 70, 300, 54, "txt_lan_" + lang.lower(), native,
                            BLUE, BLUE_DARK, size=21, extra=extra))
     return clip("gui_lan_selection", 0, 0, kids, visible=False)
 
 
 def credits_panel():
-    lines = ["BOOMGRID", "", "Design and code", "The Boomgrid crew", "", "Art and sound",
-             "Made by our own generators", "", "Type", "Liberation Sans", "", "Thank you for playing!"]
-    roll = [text(None, 0, i * 30, 360, 28, line, size=20 if i == 0 else 16, color=INK if line else INK,
-                 align="center", bold=(i % 3 != 0 or i == 0)) for i, line in enumerate(lines)]
-    kids = [dim(0.55)] + panel(167, 40, 400, 370, "gui_txt_credits", "Credits")
-    kids.append(clip("gui_credits_scroller", 187, 470, roll))
-    kids.append(round_button("gui_credits_exit_button", 527, 48, 34, RED, RED_DARK,
-                             [text(None, 0, 4, 34, 26, "X", size=18, color=WHITE, align="center")]))
+    kids = [dim(0.55)] + panel(147, 30, 440, 390, "gui_txt_credits", "Credits")
+    kids.append(clip("gui_credits_scroller", 157, 470, [bitmap("ui/credits_roll", 0, 0)]))
+    kids.append(round_button("gui_credits_exit_button", 545, 38, 34, RED, RED_DARK, [bitmap("ui/icon_close", 1, 1)]))
     return clip("gui_credits", 0, 0, kids, visible=False)
 
 
@@ -380,16 +328,12 @@ def version_lock():
 
 
 def rate_controls():
-    icon = clip("platform_icon", 10, 8, [
-        ellipse(0, 0, 24, 24, GREEN, line=INK, line_width=2, frames=[1, 1]),
-        ellipse(6, 8, 4, 4, WHITE, frames=[1, 1]), ellipse(14, 8, 4, 4, WHITE, frames=[1, 1]),
-        ellipse(0, 0, 24, 24, "#9aa3b5", line=INK, line_width=2, frames=[2, 2]),
-        ellipse(14, -4, 8, 8, GREEN, frames=[2, 2]),
-    ], looks=2)
+    icon = clip("platform_icon", 8, 5, [bitmap("ui/icon_platform_android", 0, 0, frames=[1, 1]),
+                                        bitmap("ui/icon_platform_ios", 0, 0, frames=[2, 2])], looks=2)
     rate = button("gui_button_rate", 14, 12, 150, 42, "text_rate", "Rate it", ORANGE, ORANGE_DARK, size=16, extra=[icon])
     rate["visible"] = False
-    rate["children"][-1]["x"] = 34
-    rate["children"][-1]["w"] = 112
+    rate["children"][-1]["x"] = 38
+    rate["children"][-1]["w"] = 108
     bubble = clip("gui_rate_notification", 14, 62, [
         rrect(0, 0, 230, 64, WHITE, radius=12, line=INK, line_width=2),
         text("text_rate_notification", 10, 8, 210, 50, "", size=13, multiline=True, wrap=True),
@@ -398,22 +342,20 @@ def rate_controls():
 
 
 def loader_overlay(name, visible=False):
-    kids = [dim(0.45), clip(None, 367, 200, bomb(0, 0, 30)), clip(None, 341, 252, [spinner(0, 0)])]
+    kids = [dim(0.45), ellipse(367 - 34, 225 - 34, 68, 68, NIGHT, fill_alpha=0.5), spinner(367, 225, 1.6)]
     return clip(name, 0, 0, kids, visible=visible)
 
 
 def screen_start_screen():
-    kids = sky_background()
     lk, width = logo()
-    kids.append(clip("logo", (W - width) / 2, 48, lk))
-    kids.append(button("button_start_game", 222, 186, 290, 74, "txt_start_game", "", GREEN, GREEN_DARK, size=26))
+    kids = [bitmap("ui/start_bg", 0, 0), clip("logo", (W - width) / 2, 10, [lk])]
+    kids.append(text("text_server_status", 142, 140, 450, 22, "", size=15, color=INK, align="center"))
+    kids.append(button("button_start_game", 222, 170, 290, 70, "txt_start_game", "", GREEN, GREEN_DARK, size=26))
     bw, gap = 176, 18
     left = (W - (3 * bw + 2 * gap)) / 2
-    kids.append(button("button_more_games", left, 288, bw, 48, "txt_more_games", "", BLUE, BLUE_DARK, size=17))
-    kids.append(button("button_credits", left + bw + gap, 288, bw, 48, "txt_credits", "", BLUE, BLUE_DARK, size=17))
-    kids.append(button("button_exit_game", left + 2 * (bw + gap), 288, bw, 48, "txt_exit", "", RED, RED_DARK, size=17))
-    kids.append(rrect(150, 412, 435, 28, NIGHT, radius=12, fill_alpha=0.35))
-    kids.append(text("text_server_status", 150, 416, 435, 22, "", size=14, color=WHITE, align="center"))
+    kids.append(button("button_more_games", left, 258, bw, 46, "txt_more_games", "", BLUE, BLUE_DARK, size=17))
+    kids.append(button("button_credits", left + bw + gap, 258, bw, 46, "txt_credits", "", BLUE, BLUE_DARK, size=17))
+    kids.append(button("button_exit_game", left + 2 * (bw + gap), 258, bw, 46, "txt_exit", "", RED, RED_DARK, size=17))
     kids.append(mute_button())
     kids.append(language_indicator())
     kids += rate_controls()
@@ -438,9 +380,7 @@ def login_panel():
     kids = panel(0, 0, MENU_W, MENU_H, "txt_login_title", "Log in")
     kids += labelled_input("txt_user_name", "User name", "input_user_name", 72, max_chars=20)
     kids += labelled_input("txt_password", "Password", "input_password", 118, password=True, max_chars=32)
-    check = [rrect(0, 0, 28, 28, WHITE, radius=6, line=INK, line_width=2),
-             rect(6, 14, 8, 4, GREEN_DARK, rotation=45, frames=[2, 2]),
-             rect(9, 19, 16, 4, GREEN_DARK, rotation=-50, frames=[2, 2])]
+    check = [bitmap("ui/checkbox_off", 0, 0, frames=[1, 1]), bitmap("ui/checkbox_on", 0, 0, frames=[2, 2])]
     kids.append(clip("remember_button", 210, 162, check, looks=2))
     kids.append(text("txt_remember_me", 246, 165, 240, 24, "Remember me", size=15))
     kids.append(button("button_login", 210, 204, 290, 50, "txt_login", "Log in", GREEN, GREEN_DARK, size=20))
@@ -466,20 +406,21 @@ def register_panel():
 
 def character_views():
     kids = [rrect(0, 0, 160, 170, "#e3f1ff", radius=14, line=INK, line_width=3),
-            ellipse(30, 128, 100, 24, NIGHT, fill_alpha=0.25)]
+            ellipse(30, 140, 100, 22, NIGHT, fill_alpha=0.25)]
     for kind in range(1, 11):
-        kids.append({"type": "bitmap", "image": "characters/kind%d_down_1" % kind, "x": 20, "y": 4,
-                     "scale": 3, "frames": [kind, kind]})
+        kids.append(bitmap("characters/kind%d_preview" % kind, 20, 12, frames=[kind, kind]))
     return clip("choose_character", 44, 66, kids, looks=10)
 
 
-def arrow_button(name, x, y, glyph):
-    return button(name, x, y, 34, 56, None, "", BLUE, BLUE_DARK,
-                  extra=[text(None, 0, 10, 34, 34, glyph, size=26, color=WHITE, align="center")])
+def arrow_button(name, x, y, icon):
+    return {"type": "button", "name": name, "x": x, "y": y, "looks": 3, "children": [
+        bitmap("ui/button_round_blue", 0, 0, frames=[1, 2]),
+        bitmap("ui/button_round_blue_pressed", 0, 0, frames=[3, 3]),
+        bitmap("ui/" + icon, 8, 7)]}
 
 
 def bonus_slot(i):
-    star = [ellipse(0, 2, 16, 16, GOLD, line=INK, line_width=1.5)]
+    star = [bitmap("ui/icon_star", 0, 0, scale=0.65)]
     return clip("choose_character_bonus_%d" % i, 250, 172 + (i - 1) * 24,
                 star + [text("bonus_text", 22, 0, 250, 22, "", size=14)], visible=False)
 
@@ -487,24 +428,25 @@ def bonus_slot(i):
 def character_panel():
     kids = panel(0, 0, MENU_W, MENU_H, "txt_choose_character", "Choose your character")
     kids.append(character_views())
-    kids.append(arrow_button("char_select_prev", 6, 122, "\u2039"))
-    kids.append(arrow_button("char_select_next", 210, 122, "\u203a"))
+    kids.append(arrow_button("char_select_prev", 0, 128, "icon_arrow_left"))
+    kids.append(arrow_button("char_select_next", 208, 128, "icon_arrow_right"))
     kids.append(clip("locked_message", 44, 236, [
-        rrect(0, 0, 160, 28, NIGHT, radius=8, fill_alpha=0.8),
-        text("show_locked_message", 4, 4, 152, 22, "", size=13, color=YELLOW, align="center"),
+        rrect(0, 0, 160, 28, NIGHT, radius=8, fill_alpha=0.85),
+        bitmap("ui/icon_lock", 2, 0, scale=0.85),
+        text("show_locked_message", 30, 4, 126, 22, "", size=13, color=YELLOW, align="center"),
     ], visible=False))
     kids.append(button("char_choose_button_done", 44, 282, 160, 46, "txt_done", "Done", GREEN, GREEN_DARK, size=19))
     kids.append(text("txt_user_details_info", 250, 66, 270, 24, "", size=15))
-    kids.append(ellipse(250, 96, 20, 20, GOLD, line=INK, line_width=2))
+    kids.append(bitmap("ui/icon_coin", 246, 91, scale=0.85))
     kids.append(text("gui_my_coin_text", 276, 96, 120, 22, "0", size=16))
     kids.append(text("text_levelup_bar_level1", 250, 124, 120, 20, "Level 1", size=13))
     kids.append(text("text_levelup_bar_level2", 400, 124, 120, 20, "Level 2", size=13, align="right"))
     kids.append(rrect(250, 146, 270, 16, WHITE, radius=7, line=INK, line_width=2))
     kids.append(rrect(251, 147, 268, 14, GREEN, radius=6, name="gui_levelup_bar", scale_x=0))
     kids += [bonus_slot(i) for i in (1, 2, 3)]
-    kids.append(button("gui_my_badges_button", 250, 248, 130, 36, "txt_my_badges", "My badges", BLUE, BLUE_DARK,
+    kids.append(button("gui_my_badges_button", 250, 240, 130, 36, "txt_my_badges", "My badges", BLUE, BLUE_DARK,
                        size=14))
-    kids.append(button("gui_my_powerups_button", 390, 248, 130, 36, "txt_my_powerups", "My power-ups", BLUE,
+    kids.append(button("gui_my_powerups_button", 390, 240, 130, 36, "txt_my_powerups", "My power-ups", BLUE,
                        BLUE_DARK, size=14))
     kids.append(button("gui_button_change_pass", 250, 292, 130, 36, "txt_change_password", "Password", NAVY, NIGHT,
                        size=14))
@@ -516,13 +458,13 @@ def character_panel():
                  button("button_join_create_game", 60, 206, 420, 64, "txt_join_create_game", "Join or create a game",
                         BLUE, BLUE_DARK, size=22)]
     kids.append(clip("gui_select_game_selection_type", 0, 0, game_type, visible=False))
-    close = [text(None, 0, 3, 34, 28, "X", size=18, color=WHITE, align="center")]
+    close = [bitmap("ui/icon_close", 1, 1)]
     badges = [rrect(16, 58, MENU_W - 32, MENU_H - 74, PANEL, radius=14, line=INK, line_width=3),
               text("txt_my_badges_title", 36, 68, 300, 26, "My badges", size=18),
               clip("gui_badge_list_holder", 36, 100, []),
               round_button("gui_my_badges_exit_button", MENU_W - 62, 66, 34, RED, RED_DARK, close),
-              arrow_button("button_badgelist_up", MENU_W - 62, 120, "\u2191"),
-              arrow_button("button_badgelist_down", MENU_W - 62, 200, "\u2193")]
+              arrow_button("button_badgelist_up", MENU_W - 70, 120, "icon_arrow_up"),
+              arrow_button("button_badgelist_down", MENU_W - 70, 200, "icon_arrow_down")]
     kids.append(clip("gui_my_badges", 0, 0, badges, visible=False))
     powerups = [rrect(16, 58, MENU_W - 32, MENU_H - 74, PANEL, radius=14, line=INK, line_width=3),
                 text("txt_my_powerups_title", 36, 68, 300, 26, "My power-ups", size=18),
@@ -546,15 +488,13 @@ def password_panel():
 
 
 def screen_login_screen():
-    kids = sky_background()
-    lk, width = logo(44)
-    kids.append(clip("logo", (W - width) / 2, 14, lk))
+    lk, width = logo(0.5)
+    kids = [bitmap("ui/login_bg", 0, 0), clip("logo", (W - width) / 2, 14, [lk])]
     menu = login_panel() + register_panel() + character_panel() + password_panel()
     kids.append(clip("gui_login_menu", MENU_X, MENU_Y, menu, looks=4))
     loading = [rrect(MENU_X, MENU_Y, MENU_W, MENU_H, NIGHT, radius=16, fill_alpha=0.55),
-               clip(None, 367, 230, bomb(0, 0, 28)),
-               clip(None, 341, 276, [spinner(0, 0)])]
-    loading += shadowed_text("txt_loading", MENU_X, 300, MENU_W, 30, "Loading", 20)
+               ellipse(367 - 34, 240 - 34, 68, 68, NIGHT, fill_alpha=0.5), spinner(367, 240, 1.6)]
+    loading += shadowed_text("txt_loading", MENU_X, 290, MENU_W, 30, "Loading", 20)
     kids.append(clip("gui_login_loading", 0, 0, loading, visible=False))
     return {"w": W, "h": H, "children": kids}
 
@@ -563,37 +503,35 @@ def screen_login_screen():
 
 def ether_panel():
     kids = [dim(0.6)] + panel(142, 110, 450, 230, None, header=RED)
-    kids += shadowed_text(None, 158, 122, 418, 30, "!", 26)
+    kids.append(bitmap("ui/icon_warning", 351, 120))
     kids.append(text("ether_text", 168, 178, 398, 140, "", size=17, align="center", multiline=True, wrap=True))
     return clip("ether_lord_pop", 0, 0, kids, visible=False)
 
 
 def screen_lobby():
-    kids = sky_background(ground=False)
-    kids.append(ether_panel())
-    return {"w": W, "h": H, "children": kids}
+    return {"w": W, "h": H, "children": [bitmap("ui/lobby_bg", 0, 0), ether_panel()]}
 
 
 def errorpopup_lib():
-    kids = [dim(0.45)] + panel(167, 112, 400, 226, None)
-    kids.append(ellipse(351, 96, 34, 34, YELLOW, line=INK, line_width=3))
-    kids.append(text(None, 351, 99, 34, 28, "!", size=22, align="center"))
-    kids.append(text("errortext", 187, 168, 360, 92, "", size=17, align="center", multiline=True, wrap=True))
-    kids.append(button("okbutton", 292, 270, 150, 48, "txt_done", "OK", GREEN, GREEN_DARK, size=19))
+    kids = [dim(0.45)] + panel(167, 100, 400, 244, None)
+    kids.append(ellipse(346, 105, 42, 42, YELLOW, line=INK, line_width=3))
+    kids.append(bitmap("ui/icon_warning", 351, 110))
+    kids.append(text("errortext", 187, 170, 360, 96, "", size=17, align="center", multiline=True, wrap=True))
+    kids.append(button("okbutton", 292, 278, 150, 48, "txt_done", "OK", GREEN, GREEN_DARK, size=19))
     return {"w": W, "h": H, "children": kids}
 
 
 def gui_tap_to_resume():
     rings = []
     for look in range(1, 21):
-        s = 1 + 0.35 * (look - 1) / 19
-        a = 0.9 - 0.85 * (look - 1) / 19
-        rings.append(ellipse(-40 * s, -40 * s, 80 * s, 80 * s, WHITE, fill_alpha=0, line=YELLOW, line_width=4,
-                             alpha=a, frames=[look, look]))
-    kids = [rect(0, 0, W, H, NIGHT, fill_alpha=0.78),
+        grow = 1 + 0.45 * (look - 1) / 19
+        fade = 0.9 - 0.85 * (look - 1) / 19
+        rings.append(ellipse(-44 * grow, -44 * grow, 88 * grow, 88 * grow, WHITE, fill_alpha=0, line=YELLOW,
+                             line_width=4, alpha=fade, frames=[look, look]))
+    kids = [rect(0, 0, W, H, NIGHT, fill_alpha=0.88),
             clip(None, 367, 190, rings, looks=20, playing=True),
-            ellipse(367 - 34, 190 - 34, 68, 68, GREEN, line=INK, line_width=4),
-            ellipse(367 - 12, 190 - 12, 24, 24, WHITE)]
+            ellipse(367 - 40, 190 - 40, 80, 80, GREEN, line=INK, line_width=4),
+            clip(None, 367, 190, [bitmap("ui/icon_tap", -16, -16)], scale=1.7)]
     kids += shadowed_text("text_tap_to_resume", 0, 262, W, 40, "Tap to resume", 30, dy=3)
     return {"w": W, "h": H, "children": kids}
 

@@ -2,7 +2,11 @@
 // One GameRoot on a manual clock with silent audio and a stage that draws
 // nothing, as a test drives it: frames and timers run in virtual time, HTTP
 // goes over real loopback to whatever the test serves.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -121,11 +125,21 @@ class LanguageService {
   std::vector<std::string> requests_;
 };
 
-// A web root where nothing listens: requests fail at once.
+// A web root where nothing listens: a port bound for a moment and closed
+// again, so connections are refused at once.
 inline std::string unreachable_root() {
-  httplib::Server probe;
-  const int port = probe.bind_to_any_port("127.0.0.1");
-  return "http://127.0.0.1:" + std::to_string(port) + "/";  // closed again when probe goes
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  int port = 9;  // discard: refused on any test machine if the probe fails
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  if (fd >= 0) ::close(fd);
+  return "http://127.0.0.1:" + std::to_string(port) + "/";
 }
 
 class ShellHarness {
