@@ -173,6 +173,8 @@ std::string Runner::execute(const Command& c) {
       if (value != c.text) return "expected " + in_quotes(c.text) + ", is " + in_quotes(value);
       return {};
     }
+    case Verb::expect_hidden:
+      return find_visible(c.name) == nullptr ? std::string() : c.name + " is visible";
   }
   return "unknown command";
 }

@@ -19,7 +19,7 @@ struct VerbInfo {
   Shape shape;
 };
 
-constexpr std::array<VerbInfo, 19> kVerbs{{
+constexpr std::array<VerbInfo, 20> kVerbs{{
     {"wait_screen", Verb::wait_screen, Shape::name_opt_ms},
     {"wait_visible", Verb::wait_visible, Shape::name_opt_ms},
     {"wait_exit", Verb::wait_exit, Shape::opt_ms},
@@ -39,6 +39,7 @@ constexpr std::array<VerbInfo, 19> kVerbs{{
     {"expect_text", Verb::expect_text, Shape::name_rest},
     {"expect", Verb::expect, Shape::name_rest},
     {"expect_table", Verb::expect_table, Shape::name_rest},
+    {"expect_hidden", Verb::expect_hidden, Shape::name},
 }};
 
 std::string_view trim(std::string_view s) {

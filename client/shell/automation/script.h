@@ -32,6 +32,7 @@ enum class Verb {
   expect_text,   // NAME TEXT...
   expect,        // FIELD VALUE...
   expect_table,  // NAME VALUE... ("<absent>" for an absent entry)
+  expect_hidden, // NAME: no visible object of that path
 };
 
 inline constexpr int64_t default_wait_limit_ms = 10000;

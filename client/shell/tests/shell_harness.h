@@ -144,8 +144,14 @@ inline std::string unreachable_root() {
 
 class ShellHarness {
  public:
-  ShellHarness(const std::filesystem::path& data_dir, std::string web_root)
-      : loop_(clock_), http_(loop_), ads_({}), analytics_({}), stage_(images_, nullptr) {
+  // With a catalog and metrics (a headless display's), the stage can be drawn.
+  ShellHarness(const std::filesystem::path& data_dir, std::string web_root, ImageCatalog* images = nullptr,
+               TextMetrics* metrics = nullptr, const SymbolLibrary* symbols = nullptr)
+      : loop_(clock_),
+        http_(loop_),
+        ads_({}),
+        analytics_({}),
+        stage_(images != nullptr ? *images : no_images_, nullptr, metrics) {
     audio_.add_sound("main_music");
     audio_.add_sound("lite_music");
     audio_.add_sound("sfx_klik");
@@ -154,7 +160,7 @@ class ShellHarness {
                       data_dir.string(), {}};
     GameSettings settings;
     settings.web_root = std::move(web_root);
-    root_ = std::make_unique<GameRoot>(std::move(platform), shell_symbols(), settings);
+    root_ = std::make_unique<GameRoot>(std::move(platform), symbols != nullptr ? *symbols : shell_symbols(), settings);
     loop_.set_frame_handler([this] { root_->on_frame(); });
   }
   ~ShellHarness() {
@@ -210,7 +216,7 @@ class ShellHarness {
   RecordingLinkOpener links_;
   TraceAds ads_;
   TraceAnalytics analytics_;
-  NoImages images_;
+  NoImages no_images_;
   Stage stage_;
   std::vector<std::string> trace_;
   std::unique_ptr<GameRoot> root_;
