@@ -10,8 +10,6 @@
 //   AccountFields  from one pass through setup to the next (reset_account_fields)
 //   RoomFields     one room visit, from lobby_setup (reset_room_fields)
 //   MatchFields    one match (reset_match_fields)
-//   KitFields      the multiplayer kit (client/lobbex/kit_fields.h): whole run;
-//                  its settings and connection state are rewritten at setup
 // Operations are member functions defined in files by topic: client/shell
 // holds the screen flow, lifecycle, popups, sound, settings and geo-IP;
 // client/web holds localisation and the web account; the other subsystem
@@ -34,7 +32,6 @@
 #include "client/shell/field_registry.h"
 #include "client/shell/game_settings.h"
 #include "client/shell/screens.h"
-#include "client/lobbex/kit_fields.h"
 #include "client/web/client_config.h"
 #include "client/web/http_client_poster.h"
 #include "client/web/progression.h"
@@ -203,7 +200,6 @@ class GameRoot {
   AccountFields account;
   RoomFields room;
   MatchFields match;
-  KitFields kit;
 
   // --- Screen flow -------------------------------------------------------
   void quaxel_preloadcomplete();
