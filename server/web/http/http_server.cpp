@@ -6,6 +6,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <array>
 #include <thread>
 #include <vector>
 
@@ -115,6 +116,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void refuse(int status, std::string text) {
     keep_alive_ = false;
     head_ = false;
+    drain_ = true;
     HttpResponse response;
     response.status = status;
     response.body = std::move(text);
@@ -144,6 +146,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     beast::error_code ignored;
     if constexpr (std::is_same_v<Stream, tcp_stream_type>) {
       stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      if (drain_) return drain();
       stream_.socket().close(ignored);
     } else {
       beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(2));
@@ -154,8 +157,25 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     }
   }
 
+  // After refusing a request whose body was not read (too large), the unread
+  // bytes are read and dropped for a moment: closing with unread input would
+  // reset the connection and the client could lose the refusal.
+  void drain() {
+    stream_.expires_after(std::chrono::seconds(1));  // one deadline for the whole drain
+    drain_more();
+  }
+  void drain_more() {
+    stream_.async_read_some(asio::buffer(scratch_), [self = this->shared_from_this()](beast::error_code ec, size_t) {
+      if (!ec) return self->drain_more();
+      beast::error_code ignored;
+      self->stream_.socket().close(ignored);
+    });
+  }
+
   HttpServer::State& server_;
   Stream stream_;
+  std::array<char, 4096> scratch_{};
+  bool drain_ = false;
   std::string peer_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;

@@ -13,7 +13,71 @@ Database::Database(const DatabaseConfig& config)
     connections_.push_back(connect());
     idle_.push_back(connections_.back().get());
   }
+  if (dialect_ == SqlDialect::sqlite) writer_ = connect();
   apply_migrations(*connections_.front());
+  if (dialect_ == SqlDialect::sqlite) {
+    checkpointer_ = connect();
+    checkpoint_thread_ = std::thread([this] { checkpoint_loop(); });
+  }
+}
+
+Database::~Database() {
+  if (!checkpoint_thread_.joinable()) return;
+  {
+    std::lock_guard lock(checkpoint_mutex_);
+    stopping_ = true;
+  }
+  checkpoint_wake_.notify_one();
+  checkpoint_thread_.join();
+}
+
+namespace {
+
+constexpr std::string_view passive_checkpoint = "PRAGMA wal_checkpoint(PASSIVE)";
+constexpr std::string_view truncating_checkpoint = "PRAGMA wal_checkpoint(TRUNCATE)";
+
+}  // namespace
+
+void Database::checkpoint_loop() {
+  constexpr auto period = std::chrono::milliseconds(250);
+  std::unique_lock lock(checkpoint_mutex_);
+  for (;;) {
+    const bool stop = checkpoint_wake_.wait_for(lock, period, [&] { return stopping_; });
+    try {
+      if (stop) {
+        checkpointer_->query(truncating_checkpoint, {});
+        return;
+      }
+      // The bulk of the copying runs beside the writers. While they go on
+      // writing, the copy never quite reaches the end of the log, and SQLite
+      // starts the log afresh only after a complete copy: so the last few
+      // frames are copied with the writers held for that moment.
+      const auto rows = checkpointer_->query(passive_checkpoint, {});
+      if (!rows.empty() && rows.front().integer(1) > 0) {
+        with_writes_held([&] { checkpointer_->query(passive_checkpoint, {}); });
+      }
+    } catch (const SqlError&) {
+      // Busy or failed: the frames stay in the log and the next round copies them.
+    }
+  }
+}
+
+void Database::with_writes_held(const std::function<void()>& work) {
+  std::unique_lock lock(group_mutex_);
+  group_done_.wait(lock, [&] { return !committing_; });
+  committing_ = true;
+  lock.unlock();
+  try {
+    work();
+  } catch (...) {
+    lock.lock();
+    committing_ = false;
+    group_done_.notify_all();
+    throw;
+  }
+  lock.lock();
+  committing_ = false;
+  group_done_.notify_all();
 }
 
 std::unique_ptr<SqlConnection> Database::connect() const {
@@ -36,6 +100,61 @@ void Database::release(SqlConnection* connection) {
     idle_.push_back(connection);
   }
   pool_changed_.notify_one();
+}
+
+struct Database::GroupedWrite {
+  const std::function<void(SqlConnection&)>* work = nullptr;
+  std::exception_ptr error;
+  bool done = false;
+};
+
+void Database::run_grouped(const std::function<void(SqlConnection&)>& work) {
+  GroupedWrite mine{&work, nullptr, false};
+  std::unique_lock lock(group_mutex_);
+  waiting_.push_back(&mine);
+  while (!mine.done) {
+    if (committing_) {
+      group_done_.wait(lock);
+      continue;
+    }
+    // Nobody is committing: this thread commits everything queued so far.
+    committing_ = true;
+    std::vector<GroupedWrite*> group;
+    group.swap(waiting_);
+    lock.unlock();
+    commit_group(group);
+    lock.lock();
+    for (GroupedWrite* write : group) write->done = true;
+    committing_ = false;
+    group_done_.notify_all();
+  }
+  lock.unlock();
+  if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void Database::commit_group(const std::vector<GroupedWrite*>& group) {
+  // Always the same connection: its page cache stays valid from one commit to
+  // the next, since no other connection of this process writes.
+  SqlConnection* c = writer_.get();
+  try {
+    c->begin(true);
+    for (GroupedWrite* write : group) {
+      c->savepoint();
+      try {
+        (*write->work)(*c);
+        c->release_savepoint();
+      } catch (...) {
+        write->error = std::current_exception();
+        c->rollback_to_savepoint();
+        c->release_savepoint();
+      }
+    }
+    c->commit();
+  } catch (...) {
+    // The transaction itself failed (begin, a savepoint or the commit): none of it holds.
+    c->rollback();
+    for (GroupedWrite* write : group) write->error = std::current_exception();
+  }
 }
 
 std::string default_sqlite_url(const std::string& data_dir) {

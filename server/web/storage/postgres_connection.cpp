@@ -64,6 +64,9 @@ class PostgresConnection final : public SqlConnection {
     run_script("BEGIN");
   }
   void commit() override { run_script("COMMIT"); }
+  void savepoint() override { run_script("SAVEPOINT step"); }
+  void release_savepoint() override { run_script("RELEASE SAVEPOINT step"); }
+  void rollback_to_savepoint() override { run_script("ROLLBACK TO SAVEPOINT step"); }
   void rollback() override {
     if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
     Result result(PQexec(conn_, "ROLLBACK"));

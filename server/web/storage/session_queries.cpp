@@ -19,8 +19,14 @@ constexpr std::string_view select_session_for_update =
 // Compare-and-set: the row changes only if nobody used the session since it
 // was read, so two parallel requests cannot both take the same number.
 constexpr std::string_view update_window =
-    "UPDATE sessions SET queue_highest = $1, queue_seen = $2, last_used_ms = $3 "
-    "WHERE key_digest = $4 AND queue_highest = $5 AND queue_seen = $6";
+    "UPDATE sessions SET queue_highest = $1, queue_seen = $2 "
+    "WHERE key_digest = $3 AND queue_highest = $4 AND queue_seen = $5";
+// The last use moves the session in its index, a page written per request;
+// so it is written only when it is a minute old, precise enough for idle limits of hours.
+constexpr std::string_view update_window_and_use =
+    "UPDATE sessions SET queue_highest = $1, queue_seen = $2, last_used_ms = $6 "
+    "WHERE key_digest = $3 AND queue_highest = $4 AND queue_seen = $5";
+constexpr std::int64_t last_use_precision_ms = 60'000;
 constexpr std::string_view delete_session = "DELETE FROM sessions WHERE key_digest = $1";
 constexpr std::string_view delete_idle = "DELETE FROM sessions WHERE last_used_ms < $1";
 
@@ -50,8 +56,11 @@ SessionUse use_session(SqlConnection& c, const std::string& key_digest, std::int
     const ReplayWindow window{row.integer(1), std::bit_cast<std::uint64_t>(row.integer(2))};
     const auto next = accept_number(window, number);
     if (!next) return {SessionStatus::replay, account_id};
-    const auto changed = c.execute(update_window, {next->highest, std::bit_cast<std::int64_t>(next->seen), now_ms,
-                                                   key_digest, window.highest, row.integer(2)});
+    std::vector<SqlValue> params = {next->highest, std::bit_cast<std::int64_t>(next->seen), key_digest,
+                                    window.highest, row.integer(2)};
+    const bool stale = now_ms - row.integer(3) >= last_use_precision_ms;
+    if (stale) params.emplace_back(now_ms);
+    const auto changed = c.execute(stale ? update_window_and_use : update_window, params);
     if (changed == 1) return {SessionStatus::ok, account_id};
   }
   return {SessionStatus::busy, 0};

@@ -51,6 +51,11 @@ class SqlConnection {
   virtual void begin(bool write) = 0;
   virtual void commit() = 0;
   virtual void rollback() = 0;
+
+  // One nested step inside a transaction, undone alone when it fails.
+  virtual void savepoint() = 0;
+  virtual void release_savepoint() = 0;
+  virtual void rollback_to_savepoint() = 0;
 };
 
 }  // namespace boomgrid::web

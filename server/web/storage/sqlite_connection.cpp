@@ -19,6 +19,13 @@ std::string sqlite_placeholders(std::string_view sql) {
   return out;
 }
 
+constexpr std::string_view begin_write = "BEGIN IMMEDIATE";
+constexpr std::string_view begin_read = "BEGIN";
+constexpr std::string_view commit_sql = "COMMIT";
+constexpr std::string_view savepoint_sql = "SAVEPOINT step";
+constexpr std::string_view release_sql = "RELEASE step";
+constexpr std::string_view rollback_to_sql = "ROLLBACK TO step";
+
 class SqliteConnection final : public SqlConnection {
  public:
   explicit SqliteConnection(sqlite3* db) : db_(db) {}
@@ -70,8 +77,12 @@ class SqliteConnection final : public SqlConnection {
     }
   }
 
-  void begin(bool write) override { run_script(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
-  void commit() override { run_script("COMMIT"); }
+  // Prepared once like any statement: these run several times per request.
+  void begin(bool write) override { execute(write ? begin_write : begin_read, {}); }
+  void commit() override { execute(commit_sql, {}); }
+  void savepoint() override { execute(savepoint_sql, {}); }
+  void release_savepoint() override { execute(release_sql, {}); }
+  void rollback_to_savepoint() override { execute(rollback_to_sql, {}); }
   void rollback() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -133,6 +144,10 @@ std::unique_ptr<SqlConnection> open_sqlite(const std::string& path, const std::s
   connection->run_script("PRAGMA journal_mode=WAL");
   connection->run_script(synchronous == "FULL" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   connection->run_script("PRAGMA foreign_keys=ON");
+  // Checkpoints (copying the log into the database file, with a sync) run on
+  // a thread of their own (Database), not inside whichever commit fills the log.
+  connection->run_script("PRAGMA wal_autocheckpoint=0");
+  connection->run_script("PRAGMA journal_size_limit=67108864");
   return connection;
 }
 

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Measures boomgrid-webd beside nginx serving a static file, with the same
+# load tool (web_load; wrk as a cross-check when installed), on SQLite and on
+# PostgreSQL, with 1 and 16 connections. The service and nginx each get one
+# core of their own; the load tools run on other cores.
+#
+#   bench/web/run_bench.sh [BUILD_DIR]      (default: build)
+# Environment: SERVER_CORE (2), NGINX_CORE (3), LOAD_CORES (8-13), SECONDS_EACH (5)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+bin=$build/bin
+server_core=${SERVER_CORE:-2}
+nginx_core=${NGINX_CORE:-3}
+load_cores=${LOAD_CORES:-8-13}
+seconds=${SECONDS_EACH:-5}
+work=$(mktemp -d /tmp/boomgrid-web-bench.XXXXXX)
+chmod 755 "$work"  # nginx's workers run as an unprivileged user
+# The real content once it is complete, else the test fixture.
+assets=${ASSETS_DIR:-assets}
+[ -f "$assets/lang/languages.json" ] || assets=server/web/tests/fixtures/assets
+port=18480
+nginx_port=18481
+pids=()
+
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -f "$work/nginx.pid" ] && kill "$(cat "$work/nginx.pid")" 2>/dev/null || true
+  stop_test_postgres 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# shellcheck source=scripts/test_postgres.sh
+source scripts/test_postgres.sh
+
+load() {  # scenario connections [extra web_load options]
+  taskset -c "$load_cores" "$bin/web_load" --target "127.0.0.1:$port" --scenario "$1" --connections "$2" \
+    --seconds "$seconds" "${@:3}" || echo "(web_load reported errors)"
+}
+
+start_webd() {  # db-url
+  cat >"$work/webd.conf" <<CONF
+listen_port = $port
+data_dir = $work/data
+io_threads = 1
+worker_threads = 8
+password_hash_concurrency = 1
+login_limit_per_name = 0
+login_limit_per_address = 0
+db = $1
+assets_dir = $PWD/$assets
+CONF
+  taskset -c "$server_core" "$bin/boomgrid-webd" --config "$work/webd.conf" 2>"$work/webd.log" &
+  webd_pid=$!
+  pids+=("$webd_pid")
+  for _ in $(seq 50); do
+    curl -sf "http://127.0.0.1:$port/health" >/dev/null && return 0
+    sleep 0.1
+  done
+  echo "boomgrid-webd did not start:"; cat "$work/webd.log"; exit 1
+}
+
+stop_webd() {
+  echo "resident memory of boomgrid-webd: $(grep -E 'VmHWM' /proc/"$webd_pid"/status | tr -s ' ')"
+  kill "$webd_pid"; wait "$webd_pid" 2>/dev/null || true
+}
+
+echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2); content from $assets"
+
+echo "== argon2id, bare loop (the service's default parameters)"
+taskset -c "$server_core" "$bin/argon2_loop" --threads 1 --seconds "$seconds"
+
+for backend in sqlite postgresql; do
+  if [ "$backend" = sqlite ]; then
+    url="sqlite:$work/data/bench.sqlite3"
+    mkdir -p "$work/data"
+  else
+    start_test_postgres >/dev/null
+    url=$BOOMGRID_TEST_POSTGRES
+  fi
+  start_webd "$url"
+  echo "== boomgrid-webd on $backend, one core"
+  for scenario in config login add_score; do
+    for connections in 1 16; do
+      load "$scenario" "$connections" --user-prefix "$backend$connections"
+    done
+  done
+  if [ "$backend" = sqlite ]; then
+    # The answer nginx sends is the very bytes of the signed configuration answer.
+    mapfile -t request < <("$bin/web_load" --print-config-request)
+    mkdir -p "$work/html"
+    curl -s -X POST --data "${request[1]}" "http://127.0.0.1:$port${request[0]}" >"$work/html/static.txt"
+    cat >"$work/nginx.conf" <<CONF
+worker_processes 1;
+daemon off;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  server { listen 127.0.0.1:$nginx_port; root $work/html; keepalive_requests 1000000; }
+}
+CONF
+    if command -v nginx >/dev/null; then
+      taskset -c "$nginx_core" nginx -c "$work/nginx.conf" -p "$work" &
+      pids+=($!)
+      sleep 0.5
+      echo "== nginx, static file of the same size ($(stat -c %s "$work/html/static.txt") bytes), one core"
+      for connections in 1 16; do
+        taskset -c "$load_cores" "$bin/web_load" --target "127.0.0.1:$nginx_port" --scenario static \
+          --path /static.txt --connections "$connections" --seconds "$seconds" || echo "(web_load reported errors)"
+      done
+      if command -v wrk >/dev/null; then
+        printf 'wrk.method = "POST"\nwrk.body = "%s"\nwrk.headers["Content-Type"] = "application/x-www-form-urlencoded"\n' \
+          "${request[1]}" >"$work/post.lua"
+        echo "== wrk cross-check, 16 connections (4 threads)"
+        echo -n "nginx static:           "
+        taskset -c "$load_cores" wrk -t4 -c16 -d"${seconds}s" --latency "http://127.0.0.1:$nginx_port/static.txt" |
+          awk '/Requests\/sec/ {rps=$2} / 99%/ {p99=$2} END {print "rps=" rps " p99=" p99}'
+        echo -n "webd get_client_config: "
+        taskset -c "$load_cores" wrk -t4 -c16 -d"${seconds}s" --latency -s "$work/post.lua" \
+          "http://127.0.0.1:$port${request[0]}" |
+          awk '/Requests\/sec/ {rps=$2} / 99%/ {p99=$2} END {print "rps=" rps " p99=" p99}'
+      fi
+    else
+      echo "== nginx is not installed; skipping the static ceiling"
+    fi
+  fi
+  stop_webd
+  [ "$backend" = postgresql ] && stop_test_postgres
+done
