@@ -10,6 +10,8 @@
 //   AccountFields  from one pass through setup to the next (reset_account_fields)
 //   RoomFields     one room visit, from lobby_setup (reset_room_fields)
 //   MatchFields    one match (reset_match_fields)
+//   KitFields      the multiplayer kit (client/lobbex/kit_fields.h): whole run;
+//                  its settings and connection state are rewritten at setup
 // Operations are member functions defined in files by topic: client/shell
 // holds the screen flow, lifecycle, popups, sound, settings and geo-IP;
 // client/web holds localisation and the web account; the other subsystem
@@ -32,6 +34,7 @@
 #include "client/shell/field_registry.h"
 #include "client/shell/game_settings.h"
 #include "client/shell/screens.h"
+#include "client/lobbex/kit_fields.h"
 #include "client/web/client_config.h"
 #include "client/web/http_client_poster.h"
 #include "client/web/progression.h"
@@ -200,6 +203,7 @@ class GameRoot {
   AccountFields account;
   RoomFields room;
   MatchFields match;
+  KitFields kit;
 
   // --- Screen flow -------------------------------------------------------
   void quaxel_preloadcomplete();
@@ -313,6 +317,119 @@ class GameRoot {
   void start_match_loop();
   void leave_room();
   void leave_lobby();
+
+  // --- Multiplayer kit (client/lobbex) ------------------------------------
+  // Settings not set on login_screen entry (kit_settings.cpp).
+  void lobbex_set_create_room_default_selected_index(int index);
+  void lobbex_define_room_list_color_icon_type(std::string_view type);
+  void lobbex_set_available_server_list(std::map<std::string, int, std::less<>> servers);
+  void lobbex_set_lx_room_items_click_enabled(bool on);
+  void lobbex_set_quick_room_join(bool on);
+  void lobbex_define_quick_join_callback(std::function<void()> callback);
+  void lobbex_enable_fake_rooms(int game_type = 1, std::string_view name = "Capture the Flag");
+  void lobbex_set_map_loading_enabled(bool on);
+  void lobbex_define_reconnection_timeout(int failed_sends);
+  void lobbex_define_lx_reconnect_to_same_slot_flag(bool on);
+  void lobbex_define_user_name(std::string_view name);
+  void lobbex_define_lx_filtered_chat_flag(bool on);
+  void lobbex_load_bad_word_filter(std::string_view address);
+  // The connection (socket_connection.cpp, line_dispatch.cpp, server_requests.cpp).
+  void lx_socket_connect(std::string_view host, std::string_view port);
+  void lx_socket_connect_dynamic(std::string_view host, std::string_view port, int64_t room);
+  void lx_socket_close();
+  void lx_socket_q_close();
+  void lx_socket_close_and_delete();
+  void lx_socket_q_close_and_delete();
+  [[nodiscard]] bool lx_socket_is_open() const;
+  void dataincome(std::string_view bytes);
+  void convert_socket_message(std::string_view line);
+  void lobbex_answer_ready_prompt();  // the request choice on "R?"
+  void lobbex_send_client_version();
+  void request_roomdata();
+  void check_room();
+  void enter_room();
+  void reconnect_room();
+  [[nodiscard]] std::string lobbex_generate_md5_hash(std::string_view text) const;
+  [[nodiscard]] std::string lobbex_return_hashed_transferdata(std::string_view text) const;
+  [[nodiscard]] bool lobbex_check_for_hash(std::string_view line);
+  [[nodiscard]] std::string lobbex_remove_hash(std::string_view line) const;
+  [[nodiscard]] static std::string decode_server_arguments(std::string_view line, int n);
+  void lobbex_error_popup(std::string_view text);
+  // Callbacks of the connection into the game (kit_callbacks.cpp).
+  void lobbex_player_login_handler(int player, std::string_view user_name, double player_user_id);
+  void lobbex_player_logout_handler(int player);
+  void lobbex_logout_everyone();
+  void lobbex_room_full_callback();
+  void lobbex_server_error(std::string_view text);
+  void lobbex_ether_pop(std::string_view text, std::string_view short_text);
+  void lobbex_badword_callback();
+  // Shared variables (shared_variables.cpp).
+  void lobbex_getVar(std::string_view text);
+  void lobbex_compressed_getVar(std::string_view text, std::string_view prefix);
+  void lobbex_transfer_data(std::string_view data, bool custom = false);
+  void lobbex_transfer_whisper_data(std::string_view data, int target);
+  void lobbex_transfer_dynamic_room_arguments(std::string_view arguments);
+  void lobbex_send_heartbeat();
+  // Ping and the shared clock (ping_clock.cpp).
+  void lobbex_ask_ping();
+  void lx_calculate_ping();
+  [[nodiscard]] double lobbex_tms() const;       // the shared clock as a number, 0 until known
+  void lobbex_advance_tms(double elapsed_ms);    // between server values, by local time passed
+  // Chat (chat_send.cpp, chat_display.cpp, chat_bar.cpp, word_list_loading.cpp).
+  void lobbex_chat_send(std::string_view text, int kind, std::string_view extra);
+  void lobbex_ingame_process_new_chat(std::string_view text, int kind, std::string_view extra, int sender);
+  void expire_chat();
+  void chat_write_bar();
+  void chat_send_button_click();
+  void send_chat_execute();
+  void lx_wire_chat_bar();  // the match chat bar's looks, Enter key and send button
+  void lx_load_bad_word_filter_complete_json(const HttpResult& answer);
+  void lx_load_bad_word_filter_error(std::string_view error);
+  void lobbex_set_bad_word_array(std::vector<std::string> words);
+  [[nodiscard]] std::string lobbex_filter_bad_words(std::string_view text) const;
+  // Utilities that need GameRoot (kit_utilities.cpp; the pure ones are in kit_utilities.h).
+  [[nodiscard]] int64_t lobbex_random_number(int64_t min = 0, int64_t max = 1);
+  void lobbex_apply_depth(const std::vector<DisplayObject*>& objects, std::string_view key = "");
+  // The room list and room creation, which build on the connection
+  // (room_list_hooks.cpp until the room list fills them).
+  void lobbex_d2_room_list_reply(std::string_view line);  // "RI D2 ..."
+  void write_room_info(std::string_view line);           // "RI <n> <limit> <counts...>"
+  void lobbex_hide_room_list_loading();
+  void lobbex_remove_room_list();
+  void lobbex_refresh_list_execute();
+  void lobbex_show_room_box();
+  void create_room();
+  void lobbex_room_list_io_error(std::string_view error);
+  [[nodiscard]] bool lobbex_room_list_shown() const;  // its refresh control exists and is visible
+  void lobbex_show_room_list_error(std::string_view text);
+  void lobbex_quick_join_execute();
+  // The match side of players entering and leaving, the room wait chat list
+  // and the chat bar's effects (match_hooks.cpp until the match fills them).
+  void room_creator_handle_player_login(int player);
+  void add_player(int player, std::string_view user_name);
+  void send_own_details_to_newcomer();  // transfer_my_details = true, my_transfer_x_backup = -10
+  void room_creator_handle_player_logout(int player);
+  void remove_player(int player);
+  void rw_update_chat_box_text();
+  void clear_movement_keys();  // w, a, s and d released while the chat bar is open
+  void lx_chat_bar_hide_banner();
+  void lx_chat_bar_show_banner();
+
+  // Kit internals: socket events, replies, the send health step, fields.
+  void lx_attach_socket_handlers();
+  void lx_socket_io_error_handler(std::string_view error);
+  void lx_socket_close_handler();
+  void lx_socket_security_error_handler(std::string_view error);
+  [[nodiscard]] bool lx_write_line(std::string_view line);
+  void lx_reply_room_list(std::string_view line);       // "RI"
+  void lx_reply_room_situation(std::string_view line);  // "RR"
+  void lx_reply_room_entered(std::string_view line);    // "OK"
+  void lx_reply_server_error(std::string_view line);    // "ER"
+  void lx_reply_player_left(std::string_view line);     // "P "
+  void lx_reply_player_entered(std::string_view line);  // "J "
+  void lx_connection_health_step(bool was_open, bool written);
+  void lx_draw_chat_lines();
+  void register_kit_fields();
 
   // --- Shared helpers ------------------------------------------------------
   void trace(std::string_view line) const { trace_line(platform_.trace, line); }

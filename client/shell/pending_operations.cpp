@@ -14,30 +14,6 @@ void GameRoot::gui_login_menu_global_click(const DisplayObject&) {}
 void GameRoot::loginKeyDown(const KeyEvent&) {}
 void GameRoot::show_character_details_screen() {}
 
-// Multiplayer kit (client/lobbex): its defaults at setup and this game's
-// settings on login_screen entry.
-void GameRoot::write_lobbex_defaults() {}
-void GameRoot::lobbex_define_url_list(std::string_view, std::string_view, std::string_view, std::string_view) {}
-void GameRoot::lobbex_load_room_xml() {}
-void GameRoot::lobbex_define_room_box(double, double, double, double, bool) {}
-void GameRoot::lobbex_define_stage_size(double, double) {}
-void GameRoot::lobbex_define_create_room_player_limit(const std::vector<std::pair<std::string, int>>&) {}
-void GameRoot::lobbex_create_room_list_mc_define(std::string_view) {}
-void GameRoot::lobbex_set_max_fps(int) {}
-void GameRoot::lobbex_reconnection_toggle(bool) {}
-void GameRoot::lobbex_define_start_frame(int) {}
-void GameRoot::lobbex_define_client_version(double) {}
-void GameRoot::lobbex_define_encryption_salt(std::string_view) {}
-void GameRoot::lobbex_load_bad_word_filter_json(std::string_view) {}
-void GameRoot::lobbex_set_d2_room_list_sorting(bool) {}
-void GameRoot::lobbex_set_room_login_limit_flag(bool) {}
-void GameRoot::lobbex_define_lx_ask_ping_timer_max(double) {}
-void GameRoot::lobbex_set_lx_d2_room_list_max_length(int) {}
-void GameRoot::lobbex_define_room_name_addon(std::string_view) {}
-void GameRoot::lobbex_define_lx_filtered_room_user_limit(int) {}
-void GameRoot::lobbex_define_create_room_game_type(const std::vector<std::pair<std::string, int>>&) {}
-void GameRoot::lobbex_close_socket() {}
-
 // Meta-game (client/meta): badges, the start screen's controls, ads, analytics.
 void GameRoot::reset_badge_queues() {}
 void GameRoot::button_more_games_clicked() {}

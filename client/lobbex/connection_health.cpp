@@ -1,0 +1,48 @@
+// Connection health: every room-wide variable send counts as a success or a
+// failure. Sends on a closed connection are noticed at once and, after
+// lx_reconnection_timeout failures in a row, the kit either reconnects or
+// gives up and stops the match. Whispers and request lines do not count.
+#include "client/shell/game_root.h"
+
+namespace boomgrid {
+namespace {
+
+constexpr std::string_view connection_error_text = "Connection error. Attempting to reconnect.";
+constexpr std::string_view connection_lost_text = "Connection lost. Please refresh the game to play.";
+constexpr int system_chat_kind = 4;
+
+}  // namespace
+
+void GameRoot::lx_connection_health_step(bool was_open, bool written) {
+  if (was_open) {
+    kit.lx_reconnection_timeout_counter = written ? 0 : kit.lx_reconnection_timeout_counter + 1;
+  } else {
+    ++kit.lx_reconnection_timeout_counter;
+    if (kit.lx_reconnection_timeout_counter == 1)
+      lobbex_ingame_process_new_chat(connection_error_text, system_chat_kind, "", -1);
+  }
+  if (kit.lx_reconnection_timeout_counter < kit.lx_reconnection_timeout) return;
+  kit.lx_reconnection_timeout_counter = 0;
+
+  if (!kit.lx_reconnection_enabled) {
+    lobbex_ingame_process_new_chat(connection_lost_text, system_chat_kind, "", -1);
+    lx_socket_close();
+    room.game_active = false;
+    return;
+  }
+  lobbex_logout_everyone();
+  const bool dynamic = kit.lx_server_type == "dynamic";
+  lx_socket_close();
+  kit.collecting_room_data_flag = false;
+  kit.reconnecting_room_flag = kit.lx_reconnect_to_same_slot_flag;
+  lobbex_ingame_process_new_chat("Connecting.", system_chat_kind, "", -1);
+  const std::string host = kit.lx_current_host;
+  const std::string port = kit.lx_current_port;
+  if (dynamic) {
+    lx_socket_connect_dynamic(host, port, kit.lx_current_room);
+  } else {
+    lx_socket_connect(host, port);
+  }
+}
+
+}  // namespace boomgrid

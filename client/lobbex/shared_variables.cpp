@@ -1,0 +1,79 @@
+// The shared variable table on the receiving side and the variable messages
+// on the sending side: room-wide messages (with the pending chat and the
+// sender id) and whispers to one player.
+#include "client/lobbex/kit_text.h"
+#include "client/lobbex/kit_utilities.h"
+#include "client/shell/game_root.h"
+#include "common/nested_list.h"
+
+namespace boomgrid {
+
+void GameRoot::lobbex_getVar(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  std::vector<std::pair<std::string_view, std::string_view>> pairs;
+  std::optional<std::string_view> sender;
+  for (std::string_view piece : kit_split(text, '&')) {
+    const std::vector<std::string_view> parts = kit_split(piece, '=');
+    if (parts.size() < 2) continue;
+    pairs.emplace_back(parts[0], parts[1]);
+    if (parts[0] == "thispl") sender = parts[1];
+  }
+  const double sender_id = sender ? kit_number(*sender) : kit_number("x");
+  auto& table = run.shared_table;
+  for (const auto& [name, value] : pairs) {
+    auto rule = kit.lx_sender_rules.find(name);
+    if (rule != kit.lx_sender_rules.end() && !rule->second(sender_id)) {
+      trace("Kit: ignored " + std::string(name) + " from player " + std::string(sender.value_or("?")));
+      continue;
+    }
+    table.insert_or_assign(std::string(name), std::string(value));
+  }
+
+  auto chat = table.find("newchat");
+  if (chat != table.end() && !chat->second.empty()) {
+    const std::string encoded = std::exchange(chat->second, std::string());
+    const std::string& from = table["thispl"];
+    if (kit_number(from) != kit.plid) {
+      lobbex_ingame_process_new_chat(decode_chat_text(encoded), kit_int(table["newchatknd"]), table["newchatxtra"],
+                                     kit_int(from));
+    }
+    table["newchatknd"] = "";
+    table["newchatxtra"] = "";
+  }
+  lx_calculate_ping();
+}
+
+void GameRoot::lobbex_compressed_getVar(std::string_view text, std::string_view prefix) {
+  const std::vector<std::string_view> pieces = kit_split(text, ':');
+  for (size_t i = 0; i < pieces.size(); ++i)
+    run.shared_table.insert_or_assign(std::string(prefix) + std::to_string(i), std::string(pieces[i]));
+}
+
+void GameRoot::lobbex_transfer_data(std::string_view data, bool custom) {
+  const bool was_open = lx_socket_is_open();
+  bool written = false;
+  if (was_open) {
+    std::string text(data);
+    if (!custom) {
+      text += kit.lx_chat_transfer_data + "&thispl=" + kit_text(kit.plid) + "&";
+      text = lobbex_replace_all(text, "|", "");
+      kit.lx_chat_transfer_data.clear();
+    }
+    written = lx_write_line(lobbex_return_hashed_transferdata(text));
+  }
+  lx_connection_health_step(was_open, written);
+}
+
+void GameRoot::lobbex_transfer_whisper_data(std::string_view data, int target) {
+  const std::string text =
+      "/W " + kit_text(target) + " " + std::string(data) + "&thispl=" + kit_text(kit.plid) + "&";
+  if (!lx_write_line(lobbex_return_hashed_transferdata(text))) trace("Kit: whisper not sent");
+}
+
+void GameRoot::lobbex_transfer_dynamic_room_arguments(std::string_view arguments) {
+  (void)lx_write_line(lobbex_return_hashed_transferdata("/DRA " + std::string(arguments) + "&"));
+}
+
+void GameRoot::lobbex_send_heartbeat() { lobbex_transfer_data("/HB", true); }
+
+}  // namespace boomgrid

@@ -1,0 +1,110 @@
+// The one room-server connection: connecting, the ways of closing it and the
+// socket's events. The socket object lives for the whole run; each connect
+// drops the previous connection and starts a fresh line buffer and envelope.
+#include <charconv>
+
+#include "client/shell/game_root.h"
+
+namespace boomgrid {
+namespace {
+
+constexpr std::string_view security_error_text =
+    "ERROR #335: This is a rare error we are trying to fix. Try refreshing the page, if it does not work, "
+    "sometimes restarting your computer solves the problem.";
+
+// A port text as the server list file or the settings give it.
+std::optional<uint16_t> port_number(std::string_view text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > 65535) return std::nullopt;
+  return static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+bool GameRoot::lx_socket_is_open() const { return kit.sock && kit.sock->is_connected(); }
+
+void GameRoot::lx_socket_connect(std::string_view host, std::string_view port) {
+  kit.lx_client_version_toggle = false;
+  kit.lx_line_framer.clear();
+  kit.lx_encryption_flag = false;
+  kit.lx_current_host = host;
+  kit.lx_current_port = port;
+  kit.lx_server_type = "static";
+  if (!kit.sock) return;
+  // A desktop platform asks no socket policy (port 843) before connecting;
+  // a platform that does answers through the socket's host check, which
+  // raises the security error.
+  lx_attach_socket_handlers();
+  const std::optional<uint16_t> number = port_number(port);
+  if (!number) {
+    kit.sock->close();
+    trace("Kit: not a port: \"" + std::string(port) + "\" for " + std::string(host));
+    return;
+  }
+  trace("Kit: connecting to " + std::string(host) + ":" + std::string(port));
+  kit.sock->connect(std::string(host), *number);
+}
+
+void GameRoot::lx_socket_connect_dynamic(std::string_view host, std::string_view port, int64_t room) {
+  lx_socket_connect(host, port);
+  kit.lx_current_room = room;
+  kit.lx_server_type = "dynamic";
+}
+
+void GameRoot::lx_attach_socket_handlers() {
+  TcpSocket& sock = *kit.sock;
+  sock.on_data = guarded_callback([this](std::string_view bytes) { dataincome(bytes); });
+  sock.on_io_error = guarded_callback([this](std::string error) { lx_socket_io_error_handler(error); });
+  sock.on_close = guarded_callback([this] { lx_socket_close_handler(); });
+  sock.on_security_error = guarded_callback([this](std::string error) { lx_socket_security_error_handler(error); });
+}
+
+void GameRoot::lx_socket_close() {
+  if (kit.sock) kit.sock->close();
+  kit.lx_encryption_flag = false;
+}
+
+void GameRoot::lx_socket_q_close() {
+  (void)lx_write_line("Q\n");
+  kit.lx_encryption_flag = false;
+}
+
+void GameRoot::lx_socket_close_and_delete() {
+  if (kit.sock) {
+    kit.sock->on_data = nullptr;
+    kit.sock->on_io_error = nullptr;
+    kit.sock->close();
+  }
+  kit.lx_encryption_flag = false;
+}
+
+void GameRoot::lx_socket_q_close_and_delete() {
+  (void)lx_write_line("Q\n");
+  lx_socket_close_and_delete();
+}
+
+// The fatal popup and leaving the lobby drop the connection without "Q".
+void GameRoot::lobbex_close_socket() { lx_socket_close_and_delete(); }
+
+bool GameRoot::lx_write_line(std::string_view line) { return kit.sock && kit.sock->write(line); }
+
+void GameRoot::lx_socket_io_error_handler(std::string_view error) {
+  trace("Kit: socket I/O error: " + std::string(error));
+  lobbex_room_list_io_error(error);
+}
+
+// The server ended the connection: the handler takes itself off and the
+// envelope goes off; the next variable send counts the failure.
+void GameRoot::lx_socket_close_handler() {
+  trace("Kit: the server closed the connection");
+  if (kit.sock) kit.sock->on_close = nullptr;
+  kit.lx_encryption_flag = false;
+}
+
+void GameRoot::lx_socket_security_error_handler(std::string_view error) {
+  trace("Kit: socket security error: " + std::string(error));
+  lobbex_error_popup(security_error_text);
+}
+
+}  // namespace boomgrid
