@@ -139,6 +139,16 @@ TEST_F(OnLoginScreen, FatalPopupOnAScreenWithoutThePanelChangesNothing) {
   EXPECT_EQ(h->count_named("ether_lord_pop"), 0);
 }
 
+TEST(Music, ResumingBeforeAnyMusicPlaysNothing) {
+  TempDir dir;
+  ShellHarness h(dir.path(), unreachable_root());
+  h.start();
+  ASSERT_TRUE(h.wait_screen(Screen::setup));
+  h.game().start_last_music();
+  h.game().stop_music();
+  EXPECT_TRUE(h.audio().history().empty());
+}
+
 TEST(Settings, MissingAndEmptyDiffer) {
   LanguageService service;
   TempDir dir;

@@ -97,6 +97,54 @@ TEST(Language, LookupDecodesTheSecondEncoding) {
   EXPECT_EQ(h.game().return_lang_txt("percent"), "");
 }
 
+// Answers handed to the language handler one by one, as the service would
+// send them: only the list may carry langcnt, and a list without languages
+// ends the download.
+TEST(Language, AnswersByKind) {
+  TempDir dir;
+  ShellHarness h(dir.path(), unreachable_root());
+  h.start();
+  ASSERT_TRUE(h.wait_screen(Screen::setup));
+  GameRoot& g = h.game();
+  const auto answer = [](std::string body) { return HttpResult{true, 200, std::move(body), ""}; };
+
+  g.call_complete(answer("langcnt=0"));
+  EXPECT_EQ(g.run.language_data_counter, 0);
+
+  g.call_complete(answer("langcnt=2&lang1=English&lang2=German"));
+  EXPECT_EQ(g.run.language_data_counter, 2);  // English asked for
+  EXPECT_EQ(g.run.language_name_array, (std::vector<std::string>{"English", "German"}));
+  g.call_complete(answer("done=OK"));
+  EXPECT_EQ(g.run.language_data_counter, 3);  // German asked for
+  EXPECT_TRUE(g.run.lang_tables.contains("English"));
+  // A language answer that announces again starts over.
+  g.call_complete(answer("langcnt=1&lang1=Turkish"));
+  EXPECT_EQ(g.run.language_name_array, (std::vector<std::string>{"Turkish"}));
+  g.call_complete(answer("done=Tamam"));
+  EXPECT_TRUE(g.run.language_data_loaded);
+  EXPECT_EQ(g.current_screen(), Screen::start_screen);
+  EXPECT_FALSE(g.run.lang_tables.contains("German"));
+}
+
+TEST(Language, AStoredLanguageTheServiceNoLongerHasShowsEmptyTexts) {
+  LanguageService service;
+  TempDir dir;
+  {
+    ShellHarness h(dir.path(), service.root());
+    h.start();
+    ASSERT_TRUE(h.wait_screen(Screen::setup));
+    h.game().write_quaxel_shared("selected_language", "Klingon");
+  }
+  ShellHarness h(dir.path(), service.root());
+  h.start();
+  ASSERT_TRUE(h.wait_screen(Screen::start_screen, 20000));
+  EXPECT_FALSE(h.shown("gui_lan_selection"));
+  EXPECT_EQ(h.text_of("button_exit_game.txt_exit"), "");
+  h.game().application_deactivate_handler();
+  h.game().application_activate_handler();
+  EXPECT_EQ(h.text_of("gui_tap_to_resume.text_tap_to_resume"), "Tap to resume");  // the layout's text
+}
+
 TEST(Language, FirstRunChoiceIsStoredAndTheNextRunStartsInIt) {
   LanguageService service;
   TempDir dir;
