@@ -5,14 +5,14 @@
 # core of their own; the load tools run on other cores.
 #
 #   bench/web/run_bench.sh [BUILD_DIR]      (default: build)
-# Environment: SERVER_CORE (2), NGINX_CORE (3), LOAD_CORES (8-13), SECONDS_EACH (5)
+# Environment: SERVER_CORE (14), NGINX_CORE (13), LOAD_CORES (7-12), SECONDS_EACH (5)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 bin=$build/bin
-server_core=${SERVER_CORE:-2}
-nginx_core=${NGINX_CORE:-3}
-load_cores=${LOAD_CORES:-8-13}
+server_core=${SERVER_CORE:-14}
+nginx_core=${NGINX_CORE:-13}
+load_cores=${LOAD_CORES:-7-12}
 seconds=${SECONDS_EACH:-5}
 work=$(mktemp -d /tmp/boomgrid-web-bench.XXXXXX)
 chmod 755 "$work"  # nginx's workers run as an unprivileged user

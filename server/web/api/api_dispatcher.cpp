@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -91,9 +92,10 @@ std::string loggable_function(std::string_view name) {
   return std::string(name);
 }
 
+constexpr long max_fields = 64;
+
 bool fields_within_bounds(const FormFields& fields, size_t max_field_bytes) {
-  constexpr size_t max_fields = 64;
-  if (fields.size() > max_fields) return false;
+  if (fields.size() > static_cast<size_t>(max_fields)) return false;
   for (const auto& [name, value] : fields.pairs())
     if (name.size() > 64 || value.size() > max_field_bytes) return false;
   return true;
@@ -126,6 +128,8 @@ ApiOutcome ApiDispatcher::answer(std::string_view function, std::string_view sig
     outcome.detail = "func=" + name + " ok=1";
     return outcome;
   }
+  // Counted before parsing: a body of thousands of tiny fields would cost more to read than to send.
+  if (std::count(body.begin(), body.end(), '&') >= max_fields) return refuse("Too many fields");
   const auto fields = parse_form(body);
   if (!fields) return refuse("Unreadable request");
   if (!fields_within_bounds(*fields, services_.settings.max_field_bytes)) return refuse("A field is too long");

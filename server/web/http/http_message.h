@@ -3,12 +3,14 @@
 // library that carries them.
 #include <string>
 
+#include "common/form_fields.h"
+
 namespace boomgrid::web {
 
 struct HttpRequest {
   std::string method;          // "GET", "POST", ...
   std::string path;            // without the query
-  std::string query;           // after "?", still encoded
+  FormFields query;            // the fields after "?" (none when unreadable)
   std::string body;
   std::string peer_address;    // the connecting address
   std::string forwarded_for;   // X-Forwarded-For, read only from trusted proxies

@@ -18,7 +18,9 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-constexpr std::uint32_t header_limit = 16 * 1024;
+constexpr std::uint32_t header_limit = 8 * 1024;
+// Every address the game asks for is short; a long one is not worth parsing.
+constexpr size_t max_target_length = 1024;
 constexpr int max_connections = 20'000;
 
 }  // namespace
@@ -48,45 +50,73 @@ struct HttpServer::State {
 namespace {
 
 // One client connection; keeps itself alive through the handlers it has queued.
+//
+// Idle connections are closed by one lazy timer per connection that looks at
+// the time of the last activity, instead of a deadline re-armed around every
+// read and write: that would cost two timer updates per request.
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
  public:
+  static constexpr bool plain = std::is_same_v<Stream, tcp::socket>;
+
   Connection(HttpServer::State& server, Stream stream, std::string peer)
-      : server_(server), stream_(std::move(stream)), peer_(std::move(peer)) {
+      : server_(server), stream_(std::move(stream)), idle_timer_(socket().get_executor()), peer_(std::move(peer)) {
     ++server_.connections;
   }
   ~Connection() { --server_.connections; }
 
   void start() {
-    if constexpr (std::is_same_v<Stream, tcp_stream_type>) {
+    touch();
+    watch_idle(idle());
+    if constexpr (plain) {
       read();
     } else {
-      beast::get_lowest_layer(stream_).expires_after(idle());
       stream_.async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
         if (!ec) self->read();
       });
     }
   }
 
-  using tcp_stream_type = beast::tcp_stream;
-
  private:
+  using Steady = std::chrono::steady_clock;
+
+  tcp::socket& socket() {
+    if constexpr (plain) {
+      return stream_;
+    } else {
+      return stream_.next_layer();
+    }
+  }
+
   std::chrono::milliseconds idle() const { return std::chrono::milliseconds(server_.settings.idle_connection_ms); }
+  void touch() { last_activity_ = Steady::now(); }
+
+  void watch_idle(Steady::duration after) {
+    idle_timer_.expires_after(after);
+    idle_timer_.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
+      auto self = weak.lock();
+      if (ec || !self) return;
+      const auto quiet = Steady::now() - self->last_activity_;
+      if (self->working_ || quiet < self->idle()) return self->watch_idle(self->idle() - quiet);
+      beast::error_code ignored;
+      self->socket().close(ignored);  // ends the pending read; the handlers let go of the connection
+    });
+  }
 
   void read() {
     parser_.emplace();
     parser_->body_limit(server_.settings.max_body_bytes);
     parser_->header_limit(header_limit);
-    beast::get_lowest_layer(stream_).expires_after(idle());
     http::async_read(stream_, buffer_, *parser_,
                      [self = this->shared_from_this()](beast::error_code ec, size_t) { self->on_read(ec); });
   }
 
   void on_read(beast::error_code ec) {
+    touch();
     if (ec == http::error::body_limit) return refuse(413, "request body too large\n");
     if (ec == http::error::header_limit) return refuse(431, "request header too large\n");
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-        ec == asio::error::connection_reset || ec == asio::error::eof)
+    if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted ||
+        ec == asio::error::connection_reset || ec == asio::error::eof || ec == asio::error::bad_descriptor)
       return close();
     if (ec) return refuse(400, "bad request\n");
 
@@ -96,20 +126,24 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     HttpRequest request;
     request.method = std::string(message.method_string());
     const std::string_view target(message.target().data(), message.target().size());
+    if (target.size() > max_target_length) return refuse(414, "request target too long\n");
     const size_t question = target.find('?');
     request.path = std::string(target.substr(0, question));
-    if (question != std::string_view::npos) request.query = std::string(target.substr(question + 1));
+    if (question != std::string_view::npos)
+      request.query = parse_form(target.substr(question + 1)).value_or(FormFields{});
     request.body = std::move(message.body());
     request.peer_address = peer_;
     if (auto it = message.find("X-Forwarded-For"); it != message.end())
       request.forwarded_for = std::string(it->value());
 
     if (server_.app.answers_at_once(request)) return respond(server_.app.handle(request));
-    beast::get_lowest_layer(stream_).expires_never();
+    working_ = true;
     asio::post(server_.workers, [self = this->shared_from_this(), request = std::move(request)] {
       HttpResponse response = self->server_.app.handle(request);
-      asio::post(self->stream_.get_executor(),
-                 [self, response = std::move(response)]() mutable { self->respond(std::move(response)); });
+      asio::post(self->socket().get_executor(), [self, response = std::move(response)]() mutable {
+        self->working_ = false;
+        self->respond(std::move(response));
+      });
     });
   }
 
@@ -127,7 +161,6 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     response_ = {};
     response_.version(11);
     response_.result(static_cast<http::status>(answer.status));
-    response_.set(http::field::server, "boomgrid-webd");
     response_.set(http::field::content_type, answer.content_type);
     response_.set(http::field::cache_control, "no-store");
     response_.keep_alive(keep_alive_ && !server_.stopped);
@@ -135,8 +168,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     response_.body() = head_ ? std::string() : std::move(answer.body);
     response_.prepare_payload();
     if (head_) response_.content_length(length);
-    beast::get_lowest_layer(stream_).expires_after(idle());
     http::async_write(stream_, response_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+      self->touch();
       if (ec || !self->response_.keep_alive()) return self->close();
       self->read();
     });
@@ -144,15 +177,24 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 
   void close() {
     beast::error_code ignored;
-    if constexpr (std::is_same_v<Stream, tcp_stream_type>) {
-      stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    idle_timer_.cancel();
+    if constexpr (plain) {
+      socket().shutdown(tcp::socket::shutdown_send, ignored);
       if (drain_) return drain();
-      stream_.socket().close(ignored);
+      socket().close(ignored);
     } else {
-      beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(2));
+      // A peer that never answers the TLS close gets two seconds.
+      idle_timer_.expires_after(std::chrono::seconds(2));
+      idle_timer_.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
+        if (auto self = weak.lock(); self && !ec) {
+          beast::error_code unused;
+          self->socket().close(unused);
+        }
+      });
       stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {
         beast::error_code unused;
-        beast::get_lowest_layer(self->stream_).socket().close(unused);
+        self->idle_timer_.cancel();
+        self->socket().close(unused);
       });
     }
   }
@@ -161,27 +203,37 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   // bytes are read and dropped for a moment: closing with unread input would
   // reset the connection and the client could lose the refusal.
   void drain() {
-    stream_.expires_after(std::chrono::seconds(1));  // one deadline for the whole drain
+    idle_timer_.expires_after(std::chrono::seconds(1));  // one deadline for the whole drain
+    idle_timer_.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
+      if (auto self = weak.lock(); self && !ec) {
+        beast::error_code ignored;
+        self->socket().close(ignored);
+      }
+    });
     drain_more();
   }
   void drain_more() {
-    stream_.async_read_some(asio::buffer(scratch_), [self = this->shared_from_this()](beast::error_code ec, size_t) {
+    socket().async_read_some(asio::buffer(scratch_), [self = this->shared_from_this()](beast::error_code ec, size_t) {
       if (!ec) return self->drain_more();
       beast::error_code ignored;
-      self->stream_.socket().close(ignored);
+      self->idle_timer_.cancel();
+      self->socket().close(ignored);
     });
   }
 
   HttpServer::State& server_;
   Stream stream_;
-  std::array<char, 4096> scratch_{};
-  bool drain_ = false;
+  asio::steady_timer idle_timer_;
   std::string peer_;
+  Steady::time_point last_activity_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> response_;
+  std::array<char, 4096> scratch_{};
   bool keep_alive_ = false;
   bool head_ = false;
+  bool working_ = false;  // a worker holds the request; the idle timer waits
+  bool drain_ = false;
 };
 
 std::string address_text(const tcp::socket& socket) {
@@ -203,13 +255,10 @@ void HttpServer::State::accept() {
       socket.set_option(tcp::no_delay(true), ec);
       std::string peer = address_text(socket);
       if (tls) {
-        using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-        std::make_shared<Connection<TlsStream>>(*this, TlsStream(beast::tcp_stream(std::move(socket)), *tls),
-                                                std::move(peer))
-            ->start();
+        using TlsStream = asio::ssl::stream<tcp::socket>;
+        std::make_shared<Connection<TlsStream>>(*this, TlsStream(std::move(socket), *tls), std::move(peer))->start();
       } else {
-        std::make_shared<Connection<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)), std::move(peer))
-            ->start();
+        std::make_shared<Connection<tcp::socket>>(*this, std::move(socket), std::move(peer))->start();
       }
     }
     accept();

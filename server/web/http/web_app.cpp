@@ -17,10 +17,6 @@ constexpr std::string_view api_path = "/dbfunc2.php";
 constexpr std::string_view flag_prefix = "/img/flag/";
 constexpr std::string_view png_type = "image/png";
 
-FormFields query_fields(const HttpRequest& request) {
-  return parse_form(request.query).value_or(FormFields{});
-}
-
 HttpResponse text_response(int status, std::string body, std::string content_type = "text/plain; charset=utf-8") {
   HttpResponse response;
   response.status = status;
@@ -110,7 +106,7 @@ std::string WebApp::caller_address(const HttpRequest& request) const {
 
 bool WebApp::answers_at_once(const HttpRequest& request) const {
   if (request.path != api_path) return true;
-  return query_fields(request).value_or("func") == "get_client_config";
+  return request.query.value_or("func") == "get_client_config";
 }
 
 HttpResponse WebApp::handle(const HttpRequest& request) {
@@ -119,11 +115,11 @@ HttpResponse WebApp::handle(const HttpRequest& request) {
   if (!settings_.log_requests) return response;
   const auto micros =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
-  char time[32];
-  std::snprintf(time, sizeof time, "%.2fms", static_cast<double>(micros) / 1000.0);
-  std::string line = caller_address(request) + " " + request.method + " " + request.path + " " +
-                     std::to_string(response.status) + " " + time;
-  if (!response.log_detail.empty()) line += " " + response.log_detail;
+  std::string line;
+  line.reserve(128);
+  line.append(caller_address(request)).append(" ").append(request.method).append(" ").append(request.path);
+  line.append(" ").append(std::to_string(response.status)).append(" ").append(std::to_string(micros)).append("us");
+  if (!response.log_detail.empty()) line.append(" ").append(response.log_detail);
   log_.write(one_line(std::move(line)));
   return response;
 }
@@ -146,7 +142,7 @@ HttpResponse WebApp::route(const HttpRequest& request) {
 }
 
 HttpResponse WebApp::api(const HttpRequest& request) {
-  const FormFields query = query_fields(request);
+  const FormFields& query = request.query;
   ApiOutcome outcome =
       dispatcher_.answer(query.value_or("func"), query.value_or("hash"), request.body, caller_address(request));
   HttpResponse response = text_response(200, std::move(outcome.body));
@@ -155,7 +151,7 @@ HttpResponse WebApp::api(const HttpRequest& request) {
 }
 
 HttpResponse WebApp::language(const HttpRequest& request) const {
-  const auto lang = query_fields(request).get("lang");
+  const auto lang = request.query.get("lang");
   if (!lang) return text_response(200, language_list_);
   auto it = language_answers_.find(*lang);
   if (it == language_answers_.end()) return not_found();
@@ -165,7 +161,7 @@ HttpResponse WebApp::language(const HttpRequest& request) const {
 }
 
 HttpResponse WebApp::badge_image(const HttpRequest& request) const {
-  const std::string key = query_fields(request).value_or("img");
+  const std::string key = request.query.value_or("img");
   if (!is_image_key(key)) return not_found();
   auto it = content_.badge_images.find(key);
   if (it == content_.badge_images.end()) return not_found();

@@ -71,10 +71,12 @@ std::optional<std::string> WebService::start(const WebSettings& settings) {
 std::uint16_t WebService::port() const { return server_ ? server_->port() : 0; }
 
 void WebService::stop() {
-  if (!server_) return;
-  server_->stop();
-  server_.reset();
-  app_.reset();
+  if (server_) {
+    server_->stop();
+    server_.reset();
+    app_.reset();
+  }
+  log_.flush();
 }
 
 }  // namespace boomgrid::web

@@ -19,7 +19,8 @@ class Database;
 
 class WebService {
  public:
-  explicit WebService(LogSink log = stderr_log_sink(), Clock clock = system_clock());
+  // The log goes to standard error unless a sink is given.
+  explicit WebService(LogSink log = {}, Clock clock = system_clock());
   ~WebService();
   WebService(const WebService&) = delete;
   WebService& operator=(const WebService&) = delete;
