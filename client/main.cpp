@@ -61,11 +61,13 @@ std::optional<std::string> read_file(const std::string& path) {
 }
 
 // The settings of this client: the web root from the command line or the
-// embedded default, the signing inputs from the environment.
+// embedded default, the signing inputs and the room servers' hash salt from
+// the environment (the same BOOMGRID_* names the servers read).
 std::optional<std::string> game_settings(const ClientOptions& options, const std::string& web_root,
                                          GameSettings& settings) {
   settings.web_root = web_root;
   if (options.seed_given) settings.random_seed = options.seed;
+  if (const char* salt = std::getenv("BOOMGRID_HASH_SALT")) settings.message_hash_salt = salt;
   return apply_signing_environment(settings.signing_inputs, [](const std::string& name) -> std::optional<std::string> {
     const char* value = std::getenv(name.c_str());
     if (value == nullptr) return std::nullopt;

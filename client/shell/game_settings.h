@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/dev_defaults.h"
 #include "common/request_signature.h"
 
 namespace boomgrid {
@@ -19,8 +20,10 @@ struct GameSettings {
   std::string url_android_play_market = "https://play.google.com/store/apps/details?id=org.boomgrid.game";
   std::string url_apple_itunes = "https://apps.apple.com/app/boomgrid/id0000000000";
   std::string more_games_url = "https://boomgrid.org/games/";
-  // The salt of the room servers' message hash: 32 letters and digits.
-  std::string message_hash_salt = "b00mgr1dDevSa1tF0rR00mL1nes2024x";
+  // The salt of the room servers' message hash: 32 letters and digits. It
+  // must equal the room servers' (BOOMGRID_HASH_SALT), whose development
+  // default this is.
+  std::string message_hash_salt{dev_hash_salt};
   // The inputs of the web signing secret, shared with the web service.
   SigningInputs signing_inputs = default_signing_inputs();
   // Seeds the game's random source, so a test or a bot replays exactly.
