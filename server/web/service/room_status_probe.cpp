@@ -72,7 +72,9 @@ class StatusQuery : public std::enable_shared_from_this<StatusQuery> {
     if (auto counts = parse_room_status_reply(line)) {
       total_.players += counts->players;
       total_.rooms += counts->rooms;
-      cancel();
+      // Leave the way a client leaves, so the server does not count a dropped connection.
+      asio::async_write(socket_, asio::buffer(room_leave_request),
+                        [self = shared_from_this()](auto, size_t) { self->cancel(); });
       return;
     }
     read_line();

@@ -1,7 +1,7 @@
 #pragma once
 // Asks room servers how many players and rooms they hold, over their line
-// protocol: after the server's "R?" prompt the service sends "ST" and reads
-// "ST <players> <rooms>". Everything about that exchange lives in this file
+// protocol: after the server's "R?" prompt the service sends "ST", reads
+// "ST <players> <rooms>" and leaves with "Q". Everything about that exchange lives in this file
 // and its .cpp, so it can follow the room server's protocol in one place.
 #include <chrono>
 #include <cstdint>
@@ -21,6 +21,7 @@ struct RoomCounts {
 
 inline constexpr std::string_view room_prompt_line = "R?";
 inline constexpr std::string_view room_status_request = "ST\n";
+inline constexpr std::string_view room_leave_request = "Q\n";
 
 // The counts of a reply line (without its line feed), or nullopt for any other line.
 [[nodiscard]] std::optional<RoomCounts> parse_room_status_reply(std::string_view line);
