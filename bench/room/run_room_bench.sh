@@ -24,6 +24,7 @@ max_connections=60000
 max_connections_per_address=60000
 max_rooms=20000
 room_list_limit=20000
+write_queue_limit=4194304
 CONF
 ulimit -n 65536 2>/dev/null || true
 
