@@ -21,15 +21,21 @@ namespace boomgrid {
 
 inline constexpr std::string_view bad_word_mask = "%#$@^%$";
 
+// The boundary classes are large automata (about 3 ms to compile each), so
+// the entries are compiled together, up to word_list_chunk of them behind one
+// pair of boundaries: at each place the entries are tried in list order.
+inline constexpr size_t word_list_chunk = 64;
+
 struct CompiledWordList {
-  std::vector<std::shared_ptr<const re2::RE2>> patterns;
+  std::vector<std::shared_ptr<const re2::RE2>> patterns;  // applied one after the other
+  size_t accepted = 0;                // entries that compiled
   std::vector<std::string> rejected;  // entries that did not compile, with RE2's reason
 };
 
 // Compiles each non-empty entry; those that do not compile are left out.
 [[nodiscard]] CompiledWordList compile_word_list(const std::vector<std::string>& words);
 
-// The text with every whole-word match of every pattern, in list order, masked.
+// The text with every whole-word match masked.
 [[nodiscard]] std::string filter_words(std::string_view text,
                                        const std::vector<std::shared_ptr<const re2::RE2>>& patterns);
 

@@ -41,7 +41,7 @@ void GameRoot::lx_load_bad_word_filter_complete_json(const HttpResult& answer) {
     }
   }
   lobbex_set_bad_word_array(std::move(words));
-  trace("Kit: word list loaded, " + std::to_string(kit.lx_bad_word_patterns.size()) + " pattern(s)");
+  trace("Kit: word list loaded, " + std::to_string(kit.lx_bad_word_array.size()) + " entries");
 }
 
 void GameRoot::lx_load_bad_word_filter_error(std::string_view error) {

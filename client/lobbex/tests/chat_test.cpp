@@ -28,11 +28,18 @@ TEST(WordFilter, MasksWholeWordsIgnoringCase) {
       {{"(", "bad"}, "so bad", "so %#$@^%$"},
       {{"x*"}, "a  b", "a  b"},
       {{"bad", "worse"}, "bad or worse", "%#$@^%$ or %#$@^%$"},
+      {{"bad", "badge"}, "a badge", "a %#$@^%$"},
   };
   for (const Case& c : cases) {
     const CompiledWordList list = compile_word_list(c.words);
     EXPECT_EQ(filter_words(c.text, list.patterns), c.filtered) << c.text;
   }
+  std::vector<std::string> many;
+  for (int n = 0; n < 200; ++n) many.push_back(std::to_string(n).insert(0, 1, 'w'));
+  const CompiledWordList chunked = compile_word_list(many);
+  EXPECT_EQ(chunked.accepted, 200u);
+  EXPECT_EQ(chunked.patterns.size(), 4u);
+  EXPECT_EQ(filter_words("w0 w150 w1500 w199", chunked.patterns), "%#$@^%$ %#$@^%$ w1500 %#$@^%$");
   const CompiledWordList rejected = compile_word_list({"(", "ok"});
   ASSERT_EQ(rejected.rejected.size(), 1u);
   EXPECT_EQ(rejected.patterns.size(), 1u);
