@@ -1,10 +1,11 @@
 // The shared variable table on the receiving side and the variable messages
 // on the sending side: room-wide messages (with the pending chat and the
 // sender id) and whispers to one player.
+#include <limits>
+
 #include "client/lobbex/kit_text.h"
 #include "client/lobbex/kit_utilities.h"
 #include "client/shell/game_root.h"
-#include "common/nested_list.h"
 
 namespace boomgrid {
 
@@ -18,7 +19,8 @@ void GameRoot::lobbex_getVar(std::string_view text) {
     pairs.emplace_back(parts[0], parts[1]);
     if (parts[0] == "thispl") sender = parts[1];
   }
-  const double sender_id = sender ? kit_number(*sender) : kit_number("x");
+  // A message without a sender passes no sender rule.
+  const double sender_id = sender ? kit_number(*sender) : std::numeric_limits<double>::quiet_NaN();
   auto& table = run.shared_table;
   for (const auto& [name, value] : pairs) {
     auto rule = kit.lx_sender_rules.find(name);
@@ -32,10 +34,11 @@ void GameRoot::lobbex_getVar(std::string_view text) {
   auto chat = table.find("newchat");
   if (chat != table.end() && !chat->second.empty()) {
     const std::string encoded = std::exchange(chat->second, std::string());
-    const std::string& from = table["thispl"];
-    if (kit_number(from) != kit.plid) {
+    const auto from = table.find("thispl");
+    const std::string sender_text = from != table.end() ? from->second : std::string("?");
+    if (kit_number(sender_text) != kit.plid) {
       lobbex_ingame_process_new_chat(decode_chat_text(encoded), kit_int(table["newchatknd"]), table["newchatxtra"],
-                                     kit_int(from));
+                                     kit_int(sender_text));
     }
     table["newchatknd"] = "";
     table["newchatxtra"] = "";
