@@ -21,7 +21,6 @@ using tcp = asio::ip::tcp;
 constexpr std::uint32_t header_limit = 8 * 1024;
 // Every address the game asks for is short; a long one is not worth parsing.
 constexpr size_t max_target_length = 1024;
-constexpr int max_connections = 20'000;
 
 }  // namespace
 
@@ -251,7 +250,7 @@ std::string address_text(const tcp::socket& socket) {
 void HttpServer::State::accept() {
   acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || stopped) return;
-    if (!ec && connections < max_connections) {
+    if (!ec && connections < settings.max_connections) {
       socket.set_option(tcp::no_delay(true), ec);
       std::string peer = address_text(socket);
       if (tls) {

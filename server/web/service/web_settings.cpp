@@ -87,6 +87,7 @@ const std::vector<SettingEntry>& setting_table() {
       {"tls_cert_file", text_setting(&WebSettings::tls_cert_file)},
       {"tls_key_file", text_setting(&WebSettings::tls_key_file)},
       {"idle_connection_ms", integer_setting(&WebSettings::idle_connection_ms, 100, 86'400'000)},
+      {"max_connections", integer_setting(&WebSettings::max_connections, 1, 1'000'000)},
       {"db", text_setting(&WebSettings::db)},
       {"db_password", text_setting(&WebSettings::db_password)},
       {"data_dir", text_setting(&WebSettings::data_dir)},

@@ -29,6 +29,7 @@ struct WebSettings {
   std::string tls_cert_file;             // both set: HTTPS only
   std::string tls_key_file;
   int idle_connection_ms = 30'000;       // a connection that sends nothing for this long is closed
+  int max_connections = 10'000;          // further connections are closed at once (keep ulimit -n above)
 
   std::string db;                        // "" or "sqlite:PATH": SQLite; "postgresql://...": PostgreSQL
   std::string db_password;               // secret; joins a PostgreSQL URL that carries none

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace boomgrid::web::testing {
 enum class Backend { sqlite, postgresql };
 
 [[nodiscard]] std::string backend_name(Backend backend);
+inline void PrintTo(Backend backend, std::ostream* out) { *out << backend_name(backend); }
 [[nodiscard]] std::optional<std::string> postgres_url_from_environment();
 
 // 2030-06-15 12:00 UTC: far from a day boundary unless a test moves it.
