@@ -20,6 +20,7 @@ void GameRoot::write_lobbex_defaults() {
   run.shared_table["tms"] = std::string(1, '0');
   run.shared_table["pl0name"] = std::string(1, '*');
   register_kit_fields();
+  lobbex_room_list_defaults();
 }
 
 void GameRoot::lobbex_define_url_list(std::string_view root, std::string_view room_list_file,

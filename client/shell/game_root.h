@@ -12,6 +12,8 @@
 //   MatchFields    one match (reset_match_fields)
 //   KitFields      the multiplayer kit (client/lobbex/kit_fields.h): whole run;
 //                  its settings and connection state are rewritten at setup
+//   RoomListFields the room list (client/lobbex/room_list_fields.h): the server
+//                  list file for the run, the rest for one lobby visit
 // Operations are member functions defined in files by topic: client/shell
 // holds the screen flow, lifecycle, popups, sound, settings and geo-IP;
 // client/web holds localisation and the web account; the other subsystem
@@ -35,6 +37,8 @@
 #include "client/shell/game_settings.h"
 #include "client/shell/screens.h"
 #include "client/lobbex/kit_fields.h"
+#include "client/lobbex/room_entries.h"
+#include "client/lobbex/room_list_fields.h"
 #include "client/web/client_config.h"
 #include "client/web/http_client_poster.h"
 #include "client/web/progression.h"
@@ -204,6 +208,7 @@ class GameRoot {
   RoomFields room;
   MatchFields match;
   KitFields kit;
+  RoomListFields rooms;  // the room list and server discovery (client/lobbex/room_list_fields.h)
 
   // --- Screen flow -------------------------------------------------------
   void quaxel_preloadcomplete();
@@ -430,6 +435,66 @@ class GameRoot {
   void lx_connection_health_step(bool was_open, bool written);
   void lx_draw_chat_lines();
   void register_kit_fields();
+
+  // --- Room list, server discovery and room creation (client/lobbex:
+  // server_discovery.cpp, room_list_objects.cpp, room_poll.cpp,
+  // room_list_show.cpp, room_join.cpp, quick_join.cpp, room_list_callbacks.cpp,
+  // room_creation.cpp, lobby_screens.cpp, lobby_drag_scrolling.cpp,
+  // lobby_leaving.cpp); fields in `rooms` (room_list_fields.h).
+  void decode_ld1_xml(std::string_view text);
+  void error_ld1_xml(std::string_view error);
+  void lobbex_create_room_list();
+  void lobbex_refresh_d2_list_execute();
+  void lx_request_d2_room_data();
+  void lobbex_dynamic2_server_timeout();
+  void lobbex_dynamic2_server_timeout_clear();
+  [[nodiscard]] int64_t calculate_d2_ping_and_fastest_server();
+  void add_to_d2_room_list_array(int64_t room_id, int players, std::string_view arguments, int64_t ping);
+  void create_from_d2_room_list_array();
+  void write_room_info_d2(const RoomRecord& record);
+  void delete_room_info_list_d2();
+  void check_the_next_room_info_pack();
+  void trigger_room_item_clicker(int position);
+  [[nodiscard]] bool execute_room_item_click(int position);  // true when no room was joined
+  void lobbex_reset_room_list_bookkeeping();
+  // Game callbacks of the room list.
+  void lobbex_refresh_d2_list_callback();
+  [[nodiscard]] bool lobbex_room_login_limit_callback(std::string_view room_name, double player_limit,
+                                                      double game_type, double map_id, double team1_count,
+                                                      double team2_count);
+  [[nodiscard]] double lobbex_d2_room_list_sort_callback(std::string_view room_name, double player_limit,
+                                                         double players, double game_type, double map_id,
+                                                         double team1_count, double team2_count, double ping);
+  // The create-room form.
+  void lx_create_room_button_pressed();
+  void lx_setup_create_room_screen();
+  void lx_create_room_map_prev_pressed();
+  void lx_create_room_map_next_pressed();
+  void lx_create_room_close_button_pressed();
+  void lx_create_room_ok_pressed();
+  void lx_create_room_ok_button_execute();
+  // The lobby widgets that drive the list.
+  void list_filter_selection_global_click(const DisplayObject& released);
+  void select_room_menu_drag_global_mouse_down(const TouchEvent& event);
+  void select_room_menu_drag_global_mouse_up(const TouchEvent& event);
+  void select_room_menu_drag_global_mouse_move(TouchEvent& event);
+  void no_active_room_text_eframe();
+  void lobbex_remove_room_list_drag_handlers();
+  void lobbex_stop_room_list_watcher();
+  // Internals: the lobby's widget panel and the layer the kit's objects go in.
+  [[nodiscard]] DisplayObject* lx_lobby_panel();
+  [[nodiscard]] DisplayObject* lx_kit_layer(std::string_view layer_name = "lx_kit_layer");
+  [[nodiscard]] DisplayPtr lx_make_kit_object(std::string_view symbol, std::string instance_name,
+                                              std::string_view layer_name = "lx_kit_layer");
+  void lx_make_create_room_button();
+  void lx_place_create_room_form();
+  void lx_d2_poll_complete();
+  void lx_read_room_arguments(std::string_view encoded);
+  [[nodiscard]] std::string lx_table_text(std::string_view name) const;
+  [[nodiscard]] double lx_table_number(std::string_view name) const;
+  [[nodiscard]] CreateRoomValues lx_create_room_form_values() const;
+  void register_room_list_fields();
+  void lobbex_room_list_defaults();  // at setup, beside the kit's own defaults
 
   // --- Shared helpers ------------------------------------------------------
   void trace(std::string_view line) const { trace_line(platform_.trace, line); }

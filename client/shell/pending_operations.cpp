@@ -28,18 +28,12 @@ void GameRoot::admob_remove_ad() {}
 
 // The lobby and the match (client/match, client/lobbex).
 void GameRoot::reset_match_state() {}
-void GameRoot::wire_lobby_widgets() {}
-void GameRoot::fill_lobby_texts() {}
 void GameRoot::set_onscreen_gui() {}
 void GameRoot::set_mobile_bg() {}
 void GameRoot::reset_gui_powerup_icons_holder() {}
 void GameRoot::reset_sudden_death() {}
-void GameRoot::build_room_list() {}
-void GameRoot::open_room_wait_screen() {}
 void GameRoot::init_match() {}
 void GameRoot::start_match_loop() {}
 void GameRoot::accidental_login_check() {}
-void GameRoot::leave_room() {}
-void GameRoot::leave_lobby() {}
 
 }  // namespace boomgrid

@@ -1,0 +1,143 @@
+// The lobby's room-list side: the widgets above the list (player line, coin
+// count, title, list filter, exit control, the empty-list text) from
+// lobby_setup, the room list on room_list, and what room_wait shows of them.
+// The widgets are one panel of the lobby scene, added below its popups.
+#include "client/platform/display/symbol_library.h"
+#include "client/shell/game_root.h"
+
+namespace boomgrid {
+namespace {
+
+constexpr std::string_view lobby_panel_symbol = "lobby_room_list_panel";
+constexpr std::string_view lobby_panel_name = "gui_lobby_panel";
+
+void show(DisplayObject* panel, std::string_view name, bool shown) {
+  if (panel == nullptr) return;
+  if (DisplayObject* object = panel->find(name)) object->visible = shown;
+}
+
+}  // namespace
+
+DisplayObject* GameRoot::lx_lobby_panel() {
+  DisplayObject* content = screen_content();
+  if (content == nullptr || shown_symbol_ != "screen_lobby") return nullptr;
+  if (DisplayObject* panel = content->child(lobby_panel_name)) return panel;
+  DisplayPtr panel = symbols().create(lobby_panel_symbol, std::string(lobby_panel_name));
+  if (!panel) {
+    trace("Missing symbol in the layouts: " + std::string(lobby_panel_symbol));
+    return nullptr;
+  }
+  // Above the background, below the lobby's popups.
+  content->add_child_at(panel, std::min<size_t>(1, content->num_children()));
+  return panel.get();
+}
+
+void GameRoot::fill_lobby_texts() {
+  DisplayObject* panel = lx_lobby_panel();
+  if (panel == nullptr) return;
+  fetch_lang_txt_into(*panel, "txt_rooms", "rooms");
+  fetch_lang_txt_into(*panel, "txt_filter_all", "all");
+  fetch_lang_txt_into(*panel, "txt_no_active_room", "no_active_room");
+  const Progression& progress = run.progression;
+  if (auto* line = panel->find_as<TextField>("txt_lobby_player_info")) {
+    line->set_text(account.my_user_name + "   " + return_lang_txt("level") + ":" + printable(progress.my_level) +
+                   "   " + return_lang_txt("score") + ":" + printable(progress.my_score));
+  }
+  if (auto* coins = panel->find_as<TextField>("txt_lobby_coin")) coins->set_text(printable(progress.my_coin));
+}
+
+void GameRoot::wire_lobby_widgets() {
+  DisplayObject* panel = lx_lobby_panel();
+  if (panel == nullptr) return;
+  show(panel, "gui_room_list_header", true);
+  show(panel, "gui_room_wait_plain", false);
+  // The create-room button is made anew once per lobby visit.
+  if (DisplayPtr old = rooms.lx_create_room_button.lock()) old->remove_from_parent();
+  rooms.lx_create_room_button.reset();
+  rooms.lx_create_room_button_made = false;
+
+  // The room-list watcher: the empty-list text, every tick until room_wait.
+  panel->set_enter_frame(guarded_callback([this] { no_active_room_text_eframe(); }));
+
+  // Drag scrolling of the room list, stage-wide.
+  Stage& s = stage();
+  s.on_touch_begin = guarded_callback([this](TouchEvent& event) { select_room_menu_drag_global_mouse_down(event); });
+  s.on_touch_move = guarded_callback([this](TouchEvent& event) { select_room_menu_drag_global_mouse_move(event); });
+  s.on_touch_end = guarded_callback([this](TouchEvent& event) { select_room_menu_drag_global_mouse_up(event); });
+
+  if (DisplayObject* filter = panel->find("list_filter_selection")) {
+    filter->goto_and_stop(1);
+    filter->on_release = guarded_callback([this](TouchEvent& event) {
+      if (event.target != nullptr) list_filter_selection_global_click(*event.target);
+    });
+  }
+  if (DisplayObject* exit = panel->find("gui_exit_button"))
+    exit->on_release = guarded_callback([this](TouchEvent&) { exit_button_pressed_execute(); });
+}
+
+void GameRoot::build_room_list() {
+  lobbex_create_room_list();
+  if (DisplayPtr refresh = rooms.lx_refresh_list_timer.lock())
+    fetch_lang_txt_into(*refresh, "txt_refresh_list", "refresh_list");
+  if (DisplayPtr button = rooms.lx_create_room_button.lock())
+    fetch_lang_txt_into(*button, "label", "create_room");
+  if (DisplayPtr form = rooms.lobbex_create_room_fleet.lock()) {
+    fetch_lang_txt_into(*form, "txt_create_room", "create_room");
+    fetch_lang_txt_into(*form, "txt_room_name", "room_name");
+    fetch_lang_txt_into(*form, "txt_player_limit", "player_limit");
+    fetch_lang_txt_into(*form, "txt_map", "map");
+    fetch_lang_txt_into(*form, "txt_create", "create");
+  }
+  if (DisplayPtr shield = rooms.lx_quick_match_shield.lock())
+    fetch_lang_txt_into(*shield, "txt_quick_match", "connecting_to_the_server");
+}
+
+// room_wait until its own screen is built: the room's name over the lobby.
+void GameRoot::open_room_wait_screen() {
+  lobbex_stop_room_list_watcher();
+  lobbex_set_lx_room_items_click_enabled(true);
+  lobbex_remove_room_list_drag_handlers();
+  DisplayObject* panel = lx_lobby_panel();
+  if (panel == nullptr) return;
+  show(panel, "gui_room_list_header", false);
+  show(panel, "txt_no_active_room", false);
+  show(panel, "gui_room_wait_plain", true);
+  fetch_lang_txt_into(*panel, "txt_room_wait_title", "room");
+  if (auto* name = panel->find_as<TextField>("txt_room_wait_name")) name->set_text(kit.lx_selected_room_name);
+  if (auto* status = panel->find_as<TextField>("txt_room_wait_status"))
+    status->set_text(return_lang_txt("players") + ": " + printable(kit.lx_selected_room_player_limit) + "   " +
+                     return_lang_txt("map") + ": " + printable(kit.lx_selected_room_map_id));
+}
+
+void GameRoot::no_active_room_text_eframe() {
+  DisplayObject* panel = lx_lobby_panel();
+  if (panel == nullptr) return;
+  DisplayObject* text = panel->find("txt_no_active_room");
+  if (text == nullptr) return;
+  const DisplayPtr box = rooms.lx_room_box.lock();
+  const DisplayObject* loading = box ? box->find("loading_room_data") : nullptr;
+  if (loading != nullptr && loading->visible) return;
+  text->visible = rooms.room_item_array.empty();
+}
+
+void GameRoot::lobbex_stop_room_list_watcher() {
+  if (DisplayObject* panel = lx_lobby_panel()) panel->clear_enter_frame();
+}
+
+void GameRoot::list_filter_selection_global_click(const DisplayObject& released) {
+  static constexpr std::pair<std::string_view, int> parts[] = {
+      {"filter_all", 0}, {"filter_2p", 2}, {"filter_3p", 3}, {"filter_4p", 4}};
+  for (const DisplayObject* object = &released; object != nullptr; object = object->parent()) {
+    for (size_t i = 0; i < std::size(parts); ++i) {
+      if (object->name != parts[i].first) continue;
+      if (DisplayObject* panel = lx_lobby_panel())
+        if (DisplayObject* filter = panel->find("list_filter_selection"))
+          filter->goto_and_stop(static_cast<int>(i) + 1);
+      lobbex_define_lx_filtered_room_user_limit(parts[i].second);
+      lobbex_refresh_list_execute();
+      return;
+    }
+  }
+}
+
+}  // namespace boomgrid

@@ -1,0 +1,59 @@
+// The room-server list file: downloaded when the login screen is entered and
+// read into the servers (and static rooms) the room list polls. The room list
+// screen waits until it is in, so a failed download is tried again for as
+// long as it takes, after a short delay that grows with each failure: trying
+// again at once would spin on a host that refuses at once.
+#include <algorithm>
+
+#include "client/lobbex/server_list_file.h"
+#include "client/shell/game_root.h"
+
+namespace boomgrid {
+namespace {
+
+constexpr int64_t first_retry_delay_ms = 250;
+constexpr int64_t longest_retry_delay_ms = 8000;
+
+int64_t retry_delay(int failures) {
+  int64_t delay = first_retry_delay_ms;
+  for (int i = 1; i < failures && delay < longest_retry_delay_ms; ++i) delay *= 2;
+  return std::min(delay, longest_retry_delay_ms);
+}
+
+}  // namespace
+
+void GameRoot::lobbex_load_room_xml() {
+  if (rooms.lx_room_xml_retry_timer != 0) platform_.loop.cancel_timer(rooms.lx_room_xml_retry_timer);
+  rooms.lx_room_xml_retry_timer = 0;
+  const uint64_t request = ++rooms.lx_room_xml_request;
+  const std::string address = kit.lx_room_data_xml_url + "?rndzr=" + std::to_string(random_int(0, 9999));
+  trace("Kit: loading the room-server list " + address);
+  platform_.http.get(address, guarded_callback([this, request](const HttpResult& answer) {
+    if (request != rooms.lx_room_xml_request) return;  // a newer load replaced this one
+    if (!answer.ok) return error_ld1_xml(answer.error.empty() ? "status " + std::to_string(answer.status)
+                                                              : answer.error);
+    decode_ld1_xml(answer.body);
+  }));
+}
+
+void GameRoot::decode_ld1_xml(std::string_view text) {
+  ServerListRead read = read_server_list_file(text);
+  if (!read.servers) return error_ld1_xml("not a server list: " + read.error);
+  rooms.lx_room_xml = std::move(*read.servers);
+  rooms.lx_room_xml_failures = 0;
+  run.lx_room_xml_loaded = true;
+  trace("Kit: room-server list in, " + std::to_string(rooms.lx_room_xml.size()) + " server(s)");
+}
+
+void GameRoot::error_ld1_xml(std::string_view error) {
+  ++rooms.lx_room_xml_failures;
+  const int64_t delay = retry_delay(rooms.lx_room_xml_failures);
+  trace("Kit: room-server list not loaded (" + std::string(error) + "); again in " + std::to_string(delay) + " ms");
+  const uint64_t request = rooms.lx_room_xml_request;
+  rooms.lx_room_xml_retry_timer = platform_.loop.add_timer(delay, false, guarded_callback([this, request] {
+    rooms.lx_room_xml_retry_timer = 0;
+    if (request == rooms.lx_room_xml_request) lobbex_load_room_xml();
+  }));
+}
+
+}  // namespace boomgrid

@@ -1,0 +1,82 @@
+#pragma once
+// A room server's protocol core in memory, reached by the game over real
+// loopback TCP on the game's own loop and manual clock. Everything the core
+// sends reaches the socket after a fixed delay of the loop's clock, so each
+// server has the answer time a test gives it; a silent server accepts
+// connections and never says anything. Players without a socket can be
+// seated directly, so a test can fill the list with rooms.
+#include <asio/ip/tcp.hpp>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/platform/event_loop.h"
+#include "server/room/room_core.h"
+
+namespace boomgrid::lobby_testing {
+
+class MemoryRoomServer final : public room::Outlet {
+ public:
+  MemoryRoomServer(EventLoop& loop, int64_t answer_delay_ms, bool silent = false);
+  ~MemoryRoomServer() override;
+  MemoryRoomServer(const MemoryRoomServer&) = delete;
+  MemoryRoomServer& operator=(const MemoryRoomServer&) = delete;
+
+  [[nodiscard]] uint16_t port() const { return port_; }
+  [[nodiscard]] room::RoomStatus status() const { return core_.status(); }
+
+  // A player without a socket: its lines go straight into the core and what
+  // the core answers is kept for the test.
+  [[nodiscard]] room::ConnectionId seat_direct();
+  void send_direct(room::ConnectionId id, std::string_view line);  // adds the line feed
+  [[nodiscard]] const std::string& direct_received(room::ConnectionId id) { return direct_[id]; }
+
+  // Creates a room with these creation arguments (already encoded) as a
+  // direct player, who stays in it; gives the player's connection.
+  room::ConnectionId create_room(std::string_view arguments, std::string_view user_name = "Host");
+  // A direct player enters room `room_id`.
+  room::ConnectionId enter_room(int64_t room_id, std::string_view user_name = "Guest");
+
+  // Connections accepted over TCP so far.
+  [[nodiscard]] int accepted() const { return accepted_; }
+
+ private:
+  struct Connection {
+    explicit Connection(asio::ip::tcp::socket s) : socket(std::move(s)) {}
+    asio::ip::tcp::socket socket;
+    std::array<char, 4096> buffer{};
+    std::string queued;
+    bool writing = false;
+    bool close_when_written = false;
+  };
+
+  void send(room::ConnectionId id, std::string_view bytes) override;
+  void close(room::ConnectionId id) override;
+
+  void accept();
+  void read(room::ConnectionId id);
+  void deliver(room::ConnectionId id, std::string bytes, bool then_close);
+  void flush(room::ConnectionId id);
+  void drop(room::ConnectionId id, bool tell_core);
+
+  EventLoop& loop_;
+  int64_t delay_ms_;
+  bool silent_;
+  asio::ip::tcp::acceptor acceptor_;
+  uint16_t port_ = 0;
+  room::RoomCore core_;
+  std::map<room::ConnectionId, std::unique_ptr<Connection>> connections_;
+  std::map<room::ConnectionId, std::string> direct_;
+  std::vector<std::unique_ptr<asio::ip::tcp::socket>> silent_sockets_;
+  room::ConnectionId next_id_ = 1;
+  room::ConnectionId next_direct_id_ = 1'000'000;
+  int accepted_ = 0;
+  TimerId tick_timer_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace boomgrid::lobby_testing

@@ -1,0 +1,135 @@
+// The room list against three room cores in memory on the games' manual
+// clock: servers that answer in 120 ms and 40 ms and one that never says
+// anything. The poll skips the silent one after 5000 ms, merges the rooms of
+// the others into one sorted list and keeps the 40 ms server as the fastest.
+#include <gtest/gtest.h>
+
+#include "client/lobbex/room_entries.h"
+#include "tests/simulation/lobby/lobby_rig.h"
+
+namespace boomgrid::lobby_testing {
+namespace {
+
+constexpr size_t slow = 0, silent = 1, fast = 2;
+
+std::string arguments(std::string name, int limit, int game_type) {
+  return lx_create_room_arguments(
+      {1, limit, std::move(name), game_type, game_type == 1 ? "Beginner (-10)" : "Advanced (+10)"});
+}
+
+class RoomListSimulation : public ::testing::Test {
+ protected:
+  RoomListSimulation() : rig({{120, false}, {0, true}, {40, false}}) {}
+  LobbyRig rig;
+};
+
+TEST_F(RoomListSimulation, PollSkipsTheSilentServerMergesTheListAndFindsTheFastest) {
+  rig.rooms[slow]->create_room(arguments("Alpha", 4, 2));
+  rig.rooms[slow]->create_room(arguments("Beta", 2, 1));
+  rig.rooms[slow]->enter_room(2);  // Beta is full
+  rig.rooms[fast]->create_room(arguments("Gamma", 3, 1));
+
+  GameRoot& game = rig.add_game();
+  const int64_t entered = rig.clock.now_ms();
+  ASSERT_TRUE(rig.enter_lobby(game, "Guest 501", -501));
+  ASSERT_EQ(game.rooms.lx_dynamic2_server_list_array.size(), 3u);
+
+  // While the silent server is asked, a creation cannot go anywhere yet.
+  ASSERT_TRUE(rig.wait([&] { return game.rooms.lx_dynamic2_server_port == rig.port_of(silent); }));
+  EXPECT_TRUE(LobbyRig::shown(game, "room_item_0"));  // the slow server's rooms already show
+  game.lx_create_room_ok_button_execute();
+  EXPECT_EQ(LobbyRig::text_of(game, "lx_error_box.error_text"),
+            "The server list is not received. Try again in a few seconds. If the problem persist try refreshing "
+            "the list or restarting the game.");
+
+  ASSERT_TRUE(rig.wait_poll(game));
+  EXPECT_GE(rig.clock.now_ms() - entered, lx_dynamic2_server_timeout_limit);
+  EXPECT_TRUE(rig.traced(game, rig.port_of(silent) + " did not answer; skipped"));
+  // Each server was asked once, in the file's order.
+  std::vector<std::string> asked;
+  for (const std::string& line : rig.trace_of(game))
+    if (line.starts_with("Kit: connecting to 127.0.0.1:")) asked.push_back(line.substr(line.rfind(':') + 1));
+  EXPECT_EQ(asked, (std::vector<std::string>{rig.port_of(slow), rig.port_of(silent), rig.port_of(fast)}));
+
+  EXPECT_EQ(game.rooms.lx_dynamic2_fastest_port, rig.port_of(fast));
+  EXPECT_EQ(game.rooms.lx_dynamic2_fastest_ping, 40);
+  // Free rooms first, then the player's class (a level 1 player: beginner
+  // rooms), then faster servers.
+  EXPECT_EQ(LobbyRig::text_of(game, "room_item_0.room_name"), "Gamma");
+  EXPECT_EQ(LobbyRig::text_of(game, "room_item_0.room_players"), "1/3");
+  EXPECT_EQ(LobbyRig::text_of(game, "room_item_1.room_name"), "Alpha");
+  EXPECT_EQ(LobbyRig::text_of(game, "room_item_2.room_name"), "Beta");
+  EXPECT_EQ(LobbyRig::text_of(game, "room_item_2.room_players"), "2/2");
+  EXPECT_EQ(game.stage().root().find_path("room_item_0.room_ping")->current_frame(), 3);  // 40 ms
+  EXPECT_EQ(game.stage().root().find_path("room_item_1.room_ping")->current_frame(), 5);  // 120 ms
+  EXPECT_FALSE(LobbyRig::shown(game, "txt_no_active_room"));
+  EXPECT_TRUE(LobbyRig::shown(game, "lx_create_room_button"));
+  EXPECT_FALSE(game.lx_socket_is_open());  // each server is left with "Q"
+}
+
+TEST_F(RoomListSimulation, QuickJoinCreatesARoomOnTheFastestServerWhenTheListIsEmpty) {
+  GameRoot& game = rig.add_game();
+  ASSERT_TRUE(rig.enter_lobby(game, "Guest 502", -502, true));
+  ASSERT_TRUE(rig.wait([&] { return game.rooms.lx_dynamic2_server_port == rig.port_of(silent); }));
+  EXPECT_TRUE(LobbyRig::shown(game, "lx_quick_match_shield"));
+  EXPECT_TRUE(rig.screenshot(game, "quick_join_shield"));
+
+  ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 30000));
+  EXPECT_EQ(game.kit.plid, 1);
+  EXPECT_FALSE(game.kit.lobbex_quick_room_join);
+  EXPECT_EQ(rig.rooms[fast]->status().rooms, 1u);
+  EXPECT_EQ(rig.rooms[slow]->status().rooms, 0u);
+  EXPECT_EQ(game.kit.lx_selected_room_name, "Guest 502");  // the form's proposal
+  EXPECT_EQ(game.kit.lx_selected_room_player_limit, 4);
+  EXPECT_FALSE(LobbyRig::shown(game, "lx_room_box"));
+  EXPECT_TRUE(LobbyRig::shown(game, "gui_room_wait_plain"));
+}
+
+TEST_F(RoomListSimulation, QuickJoinJoinsTheBestRoom) {
+  rig.rooms[slow]->create_room(arguments("Far", 4, 1));
+  rig.rooms[fast]->create_room(arguments("Near", 4, 1));
+  GameRoot& game = rig.add_game();
+  ASSERT_TRUE(rig.enter_lobby(game, "Guest 503", -503, true));
+  ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 30000));
+  EXPECT_EQ(game.kit.lx_selected_room_name, "Near");
+  EXPECT_EQ(game.kit.plid, 2);
+  EXPECT_EQ(rig.rooms[fast]->status().players, 2u);
+}
+
+// Three players: the first creates a room for two, the second and third see
+// it with one player; the second enters, and the third's tap finds it full.
+TEST(RoomFullSimulation, ARoomThatFillsUpWhileASecondPlayerJoins) {
+  LobbyRig rig({{30, false}});
+  GameRoot& creator = rig.add_game();
+  GameRoot& second = rig.add_game();
+  GameRoot& third = rig.add_game();
+  ASSERT_TRUE(rig.enter_lobby(creator, "Creator", -601));
+  ASSERT_TRUE(rig.wait_poll(creator));
+  ASSERT_TRUE(rig.tap(creator, "lx_create_room_button"));
+  auto* limit = dynamic_cast<ComboBox*>(creator.stage().root().find_path("player_limit_combo", true));
+  ASSERT_NE(limit, nullptr);
+  limit->select(2);  // ("2", 2)
+  ASSERT_TRUE(rig.tap(creator, "create_room_ok"));
+  ASSERT_TRUE(rig.wait([&] { return creator.current_screen() == Screen::room_wait; }));
+
+  ASSERT_TRUE(rig.enter_lobby(second, "Second", -602));
+  ASSERT_TRUE(rig.enter_lobby(third, "Third", -603));
+  ASSERT_TRUE(rig.wait([&] { return LobbyRig::poll_complete(second) && LobbyRig::poll_complete(third); }));
+  EXPECT_EQ(LobbyRig::text_of(third, "room_item_0.room_players"), "1/2");
+
+  ASSERT_TRUE(rig.tap(second, "room_item_0"));
+  ASSERT_TRUE(rig.wait([&] { return second.current_screen() == Screen::room_wait; }));
+  EXPECT_EQ(second.kit.plid, 2);
+
+  ASSERT_TRUE(rig.tap(third, "room_item_0"));
+  const std::string full = "This room is full. Please try another room, or create a new room.";
+  ASSERT_TRUE(rig.wait([&] { return LobbyRig::text_of(third, "lx_error_box.error_text") == full; }));
+  EXPECT_EQ(third.current_screen(), Screen::room_list);
+  EXPECT_TRUE(LobbyRig::shown(third, "lx_room_box"));
+  EXPECT_FALSE(third.lx_socket_is_open());
+  rig.wait([] { return false; }, 250);  // the box pops in
+  EXPECT_TRUE(rig.screenshot(third, "error_box_room_full"));
+}
+
+}  // namespace
+}  // namespace boomgrid::lobby_testing
