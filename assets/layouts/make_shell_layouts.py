@@ -314,6 +314,7 @@ def credits_panel():
 
 def version_lock():
     kids = [dim(0.7)] + panel(142, 90, 450, 270, "text_gui_yay", "A new version is out!")
+    kids[-2]["name"] = "text_gui_yay_shadow"  # the title's shadow shows the same language text
     kids.append(text("text_gui_update_content", 170, 158, 394, 110, "Please update the game to keep playing.",
                      size=17, align="center", multiline=True, wrap=True))
     store = button("gui_update_app_button_android", 242, 282, 250, 52, "txt_update_android", "Google Play",
@@ -368,134 +369,14 @@ def screen_start_screen():
 
 # ------------------------------------------------------------ login screen
 
-MENU_X, MENU_Y, MENU_W, MENU_H = 97, 88, 540, 348
-
-
-def labelled_input(label_name, label, field, y, password=False, restrict="", max_chars=0):
-    return [text(label_name, 36, y + 6, 160, 24, label, size=16, align="right"),
-            input_field(field, 210, y, 290, password=password, restrict=restrict, max_chars=max_chars)]
-
-
-def login_panel():
-    kids = panel(0, 0, MENU_W, MENU_H, "txt_login_title", "Log in")
-    kids += labelled_input("txt_user_name", "User name", "input_user_name", 72, max_chars=20)
-    kids += labelled_input("txt_password", "Password", "input_password", 118, password=True, max_chars=32)
-    check = [bitmap("ui/checkbox_off", 0, 0, frames=[1, 1]), bitmap("ui/checkbox_on", 0, 0, frames=[2, 2])]
-    kids.append(clip("remember_button", 210, 162, check, looks=2))
-    kids.append(text("txt_remember_me", 246, 165, 240, 24, "Remember me", size=15))
-    kids.append(button("button_login", 210, 204, 290, 50, "txt_login", "Log in", GREEN, GREEN_DARK, size=20))
-    kids.append(button("button_register", 36, 276, 224, 46, "txt_register", "Register", BLUE, BLUE_DARK, size=17))
-    kids.append(button("button_play_as_guest", 280, 276, 224, 46, "txt_play_as_guest", "Play as guest", ORANGE,
-                       ORANGE_DARK, size=17))
-    return in_frames(kids, 1, 1)
-
-
-def register_panel():
-    kids = panel(0, 0, MENU_W, MENU_H, "txt_register_title", "Register")
-    kids += labelled_input("txt_register_user_name", "User name", "register_user_name", 70, restrict="A-Za-z0-9",
-                           max_chars=20)
-    kids += labelled_input("txt_register_password", "Password", "register_password", 114, password=True,
-                           restrict="A-Za-z0-9", max_chars=32)
-    kids += labelled_input("txt_e_mail", "E-mail", "register_e_mail", 158, restrict="A-Za-z0-9.@_", max_chars=64)
-    kids.append(button("button_create_account", 210, 206, 290, 50, "txt_create_account", "Create account", GREEN,
-                       GREEN_DARK, size=20))
-    kids.append(button("button_return_to_login", 36, 276, 224, 46, "txt_return_to_login", "Back to log-in", BLUE,
-                       BLUE_DARK, size=17))
-    return in_frames(kids, 2, 2)
-
-
-def character_views():
-    kids = [rrect(0, 0, 160, 170, "#e3f1ff", radius=14, line=INK, line_width=3),
-            ellipse(30, 140, 100, 22, NIGHT, fill_alpha=0.25)]
-    for kind in range(1, 11):
-        kids.append(bitmap("characters/kind%d_preview" % kind, 20, 12, frames=[kind, kind]))
-    return clip("choose_character", 44, 66, kids, looks=10)
-
-
-def arrow_button(name, x, y, icon):
-    return {"type": "button", "name": name, "x": x, "y": y, "looks": 3, "children": [
-        bitmap("ui/button_round_blue", 0, 0, frames=[1, 2]),
-        bitmap("ui/button_round_blue_pressed", 0, 0, frames=[3, 3]),
-        bitmap("ui/" + icon, 8, 7)]}
-
-
-def bonus_slot(i):
-    star = [bitmap("ui/icon_star", 0, 0, scale=0.65)]
-    return clip("choose_character_bonus_%d" % i, 250, 172 + (i - 1) * 24,
-                star + [text("bonus_text", 22, 0, 250, 22, "", size=14)], visible=False)
-
-
-def character_panel():
-    kids = panel(0, 0, MENU_W, MENU_H, "txt_choose_character", "Choose your character")
-    kids.append(character_views())
-    kids.append(arrow_button("char_select_prev", 0, 128, "icon_arrow_left"))
-    kids.append(arrow_button("char_select_next", 208, 128, "icon_arrow_right"))
-    kids.append(clip("locked_message", 44, 236, [
-        rrect(0, 0, 160, 28, NIGHT, radius=8, fill_alpha=0.85),
-        bitmap("ui/icon_lock", 2, 0, scale=0.85),
-        text("show_locked_message", 30, 4, 126, 22, "", size=13, color=YELLOW, align="center"),
-    ], visible=False))
-    kids.append(button("char_choose_button_done", 44, 282, 160, 46, "txt_done", "Done", GREEN, GREEN_DARK, size=19))
-    kids.append(text("txt_user_details_info", 250, 66, 270, 24, "", size=15))
-    kids.append(bitmap("ui/icon_coin", 246, 91, scale=0.85))
-    kids.append(text("gui_my_coin_text", 276, 96, 120, 22, "0", size=16))
-    kids.append(text("text_levelup_bar_level1", 250, 124, 120, 20, "Level 1", size=13))
-    kids.append(text("text_levelup_bar_level2", 400, 124, 120, 20, "Level 2", size=13, align="right"))
-    kids.append(rrect(250, 146, 270, 16, WHITE, radius=7, line=INK, line_width=2))
-    kids.append(rrect(251, 147, 268, 14, GREEN, radius=6, name="gui_levelup_bar", scale_x=0))
-    kids += [bonus_slot(i) for i in (1, 2, 3)]
-    kids.append(button("gui_my_badges_button", 250, 240, 130, 36, "txt_my_badges", "My badges", BLUE, BLUE_DARK,
-                       size=14))
-    kids.append(button("gui_my_powerups_button", 390, 240, 130, 36, "txt_my_powerups", "My power-ups", BLUE,
-                       BLUE_DARK, size=14))
-    kids.append(button("gui_button_change_pass", 250, 292, 130, 36, "txt_change_password", "Password", NAVY, NIGHT,
-                       size=14))
-    kids.append(button("button_return_to_login2", 390, 292, 130, 36, "txt_return_to_login2", "Log out", RED,
-                       RED_DARK, size=14))
-    game_type = [rrect(16, 58, MENU_W - 32, MENU_H - 74, PANEL, radius=14, line=INK, line_width=3),
-                 button("button_quick_game", 60, 120, 420, 64, "txt_quick_game", "Quick game", GREEN, GREEN_DARK,
-                        size=24),
-                 button("button_join_create_game", 60, 206, 420, 64, "txt_join_create_game", "Join or create a game",
-                        BLUE, BLUE_DARK, size=22)]
-    kids.append(clip("gui_select_game_selection_type", 0, 0, game_type, visible=False))
-    close = [bitmap("ui/icon_close", 1, 1)]
-    badges = [rrect(16, 58, MENU_W - 32, MENU_H - 74, PANEL, radius=14, line=INK, line_width=3),
-              text("txt_my_badges_title", 36, 68, 300, 26, "My badges", size=18),
-              clip("gui_badge_list_holder", 36, 100, []),
-              round_button("gui_my_badges_exit_button", MENU_W - 62, 66, 34, RED, RED_DARK, close),
-              arrow_button("button_badgelist_up", MENU_W - 70, 120, "icon_arrow_up"),
-              arrow_button("button_badgelist_down", MENU_W - 70, 200, "icon_arrow_down")]
-    kids.append(clip("gui_my_badges", 0, 0, badges, visible=False))
-    powerups = [rrect(16, 58, MENU_W - 32, MENU_H - 74, PANEL, radius=14, line=INK, line_width=3),
-                text("txt_my_powerups_title", 36, 68, 300, 26, "My power-ups", size=18),
-                clip("gui_powerup_list_holder", 36, 100, []),
-                round_button("gui_my_powerups_exit_button", MENU_W - 62, 66, 34, RED, RED_DARK, close)]
-    kids.append(clip("gui_my_powerups", 0, 0, powerups, visible=False))
-    return in_frames(kids, 3, 3)
-
-
-def password_panel():
-    kids = panel(0, 0, MENU_W, MENU_H, "txt_change_password_title", "Change password")
-    kids += labelled_input("txt_old_password", "Old password", "input_oldpass", 72, password=True, max_chars=32)
-    kids += labelled_input("txt_new_password", "New password", "input_newpass", 118, password=True,
-                           restrict="A-Za-z0-9", max_chars=32)
-    kids += labelled_input("txt_new_passwordagain", "Again", "input_newpassagain", 164, password=True, max_chars=32)
-    kids.append(button("gui_pass_change_done", 210, 222, 140, 48, "txt_pass_change_done", "Done", GREEN, GREEN_DARK,
-                       size=18))
-    kids.append(button("gui_pass_change_cancel", 360, 222, 140, 48, "txt_pass_change_cancel", "Exit", RED, RED_DARK,
-                       size=18))
-    return in_frames(kids, 4, 4)
-
-
 def screen_login_screen():
+    """The background and the logo; the login menu and its loading indicator
+    are symbols of their own (make_login_layouts.py, login_panels.json)."""
     lk, width = logo(0.5)
     kids = [bitmap("ui/login_bg", 0, 0), clip("logo", (W - width) / 2, 14, [lk])]
-    menu = login_panel() + register_panel() + character_panel() + password_panel()
-    kids.append(clip("gui_login_menu", MENU_X, MENU_Y, menu, looks=4))
-    loading = [rrect(MENU_X, MENU_Y, MENU_W, MENU_H, NIGHT, radius=16, fill_alpha=0.55),
-               ellipse(367 - 34, 240 - 34, 68, 68, NIGHT, fill_alpha=0.5), spinner(367, 240, 1.6)]
-    loading += shadowed_text("txt_loading", MENU_X, 290, MENU_W, 30, "Loading", 20)
-    kids.append(clip("gui_login_loading", 0, 0, loading, visible=False))
+    kids.append({"type": "instance", "symbol": "gui_login_menu_lib", "name": "gui_login_menu", "x": 97, "y": 88})
+    kids.append({"type": "instance", "symbol": "gui_login_loading_lib", "name": "gui_login_loading", "x": 0, "y": 0,
+                 "visible": False})
     return {"w": W, "h": H, "children": kids}
 
 

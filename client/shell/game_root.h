@@ -159,6 +159,11 @@ struct AccountFields {
   std::vector<std::string> my_powerups_array;
   bool return_to_char_details_flag = false;
   std::unique_ptr<ZelmoApi> api;  // the web API client, replaced on every setup
+  // Login menu (client/web/login_*.cpp, character_details.cpp): the kind the
+  // character preview shows, and whether loginKeyDown still acts (from
+  // login_screen entry until a kind is chosen).
+  int login_shown_kind = 1;
+  bool login_key_down_enabled = true;
 };
 
 // One room visit: from lobby_setup until the room or the lobby is left.
@@ -274,6 +279,36 @@ class GameRoot {
   void gui_login_menu_global_click(const DisplayObject& released);
   void loginKeyDown(const KeyEvent& key);
   void show_character_details_screen();
+  // The rest of the web account (client/web: start_screen_web.cpp,
+  // login_menu.cpp, login_requests.cpp, registration.cpp,
+  // character_details.cpp, password_change.cpp, web_fields.cpp).
+  void client_config_received(const FormFields& answer);
+  void show_old_version_lock();
+  void server_status_received(const FormFields& answer);
+  void show_login_panel(int panel);
+  void fill_shadowed_label(DisplayObject& scope, std::string_view path, std::string_view key);
+  void show_login_loading(bool shown);
+  void show_registration_panel();
+  void show_character_panel();  // panel 3 without asking for the badges
+  void show_password_change_panel();
+  void show_my_badges();
+  void hide_in_login_menu(std::string_view path);
+  void execute_login();
+  void player_login_complete(const FormFields& answer);
+  void play_as_guest();
+  void toggle_remember_button();
+  void register_new_account();  // button_create_account
+  void player_register_complete(const FormFields& answer);
+  void show_character(int kind);
+  void pick_highest_unlocked_character();
+  void set_my_kind(int kind);
+  void choose_shown_character();  // char_choose_button_done
+  void generate_txt_user_details_info();
+  void choose_game_type(bool quick_join);
+  void change_password();  // gui_pass_change_done
+  void player_change_password_complete(const FormFields& answer);
+  [[nodiscard]] static bool is_this_player_a_guest(double user_id) { return user_id < 0; }
+  void register_web_fields();
   // Multiplayer kit settings made on login_screen entry, and its defaults.
   void write_lobbex_defaults();
   void lobbex_define_url_list(std::string_view root, std::string_view room_list_file,
@@ -299,6 +334,12 @@ class GameRoot {
   void lobbex_close_socket();
   // Badges, the start screen's meta controls, ads and analytics.
   void reset_badge_queues();
+  // Badges and power-ups opened from the character details.
+  void player_get_badges_complete(const FormFields& answer);
+  void player_badges_prev_page();
+  void player_badges_next_page();
+  void open_my_powerups();
+  void powerup_store_click(const DisplayObject& released);  // the store's buttons, by name
   void button_more_games_clicked();
   void credits_button_clicked();
   void close_credits();

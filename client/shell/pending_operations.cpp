@@ -6,16 +6,15 @@
 
 namespace boomgrid {
 
-// Web account (client/web): configuration, server status, the login menu.
-void GameRoot::get_client_config_variables() {}
-void GameRoot::execute_get_server_status() {}
-void GameRoot::open_login_screen() {}
-void GameRoot::gui_login_menu_global_click(const DisplayObject&) {}
-void GameRoot::loginKeyDown(const KeyEvent&) {}
-void GameRoot::show_character_details_screen() {}
-
 // Meta-game (client/meta): badges, the start screen's controls, ads, analytics.
 void GameRoot::reset_badge_queues() {}
+// The badge list's answer ends the character details' loading indicator
+// even before the list itself is drawn, so the panel stays usable.
+void GameRoot::player_get_badges_complete(const FormFields&) { show_login_loading(false); }
+void GameRoot::player_badges_prev_page() {}
+void GameRoot::player_badges_next_page() {}
+void GameRoot::open_my_powerups() {}
+void GameRoot::powerup_store_click(const DisplayObject&) {}
 void GameRoot::button_more_games_clicked() {}
 void GameRoot::credits_button_clicked() {}
 void GameRoot::close_credits() {}

@@ -88,6 +88,7 @@ TEST(Runner, PlaysASessionAndPrintsWhatItReads) {
       "get app_version\n"
       "table powerup_trap_id\n"
       "table no_such_entry\n"
+      "wait 1000\n"  // the configuration uncovers the start screen
       "tap button_start_game\n"
       "wait_screen login_screen 100\n"
       "expect last_music_volume 0.4\n"

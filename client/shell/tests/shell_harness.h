@@ -24,8 +24,10 @@
 #include "client/platform/link_opener.h"
 #include "client/platform/silent_audio.h"
 #include "client/shell/game_root.h"
+#include "client/web/zelmo_api.h"
 #include "common/form_fields.h"
 #include "common/percent_codec.h"
+#include "common/request_signature.h"
 
 namespace boomgrid::testing {
 
@@ -87,6 +89,17 @@ class LanguageService {
     });
     server_.Get("/geoip.php", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("de", "text/plain");
+    });
+    // The start screen asks for the client configuration and stays covered
+    // until it comes; the server status comes along.
+    server_.Post("/dbfunc2.php", [](const httplib::Request& request, httplib::Response& response) {
+      const std::string secret = lobbex_generate_fashfosh(default_signing_inputs());
+      const std::string func = request.has_param("func") ? request.get_param_value("func") : "";
+      const std::string body = func == "get_client_config"
+                                   ? "ok=1&cck_count=2&cck_0=client_app_min_version&ccv_0=8"
+                                     "&cck_1=client_bonus_pack_drop_array&ccv_1=%5B%5B%22none%22%2C1%5D%5D"
+                                   : "ok=1&player_count=0&room_count=0";
+      response.set_content(sign_answer(secret, body), "application/x-www-form-urlencoded");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -180,8 +193,10 @@ class ShellHarness {
   bool wait_screen(Screen screen, int64_t limit_ms = 10000) {
     return loop_.run_until([&] { return root_->current_screen() == screen; }, limit_ms);
   }
-  // Taps the centre of a shown object, as a player would.
+  // Taps the centre of a shown object, as a player would. On the start
+  // screen that waits until the configuration has arrived, as a player must.
   bool tap(const std::string& path) {
+    loop_.run_until([this] { return !shown("gui_client_config_loader"); }, 5000);
     DisplayObject* object = stage_.root().find_path(path, true);
     if (object == nullptr || !object->shown()) return false;
     const Rect b = object->bounds_in_stage();
