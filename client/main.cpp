@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -66,7 +67,9 @@ std::optional<std::string> read_file(const std::string& path) {
 std::optional<std::string> game_settings(const ClientOptions& options, const std::string& web_root,
                                          GameSettings& settings) {
   settings.web_root = web_root;
-  if (options.seed_given) settings.random_seed = options.seed;
+  // Without --seed every run draws its own seed: guest ids and names come
+  // from this source, and two players must not share them.
+  settings.random_seed = options.seed_given ? options.seed : std::random_device{}();
   if (const char* salt = std::getenv("BOOMGRID_HASH_SALT")) settings.message_hash_salt = salt;
   return apply_signing_environment(settings.signing_inputs, [](const std::string& name) -> std::optional<std::string> {
     const char* value = std::getenv(name.c_str());

@@ -1,0 +1,291 @@
+// Two new players on real loopback, as they would play: boomgrid-webd and
+// two boomgrid-roomd processes, and two headless boomgrid processes on the
+// real clock driven by the scripts beside this file. The first creates
+// "Red Fox" on its fastest server; the second sees it and enters it.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A port nothing listens on right now (bound for a moment, then released).
+uint16_t free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  uint16_t port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
+int connect_to(uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  timeval timeout{2, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  return fd;
+}
+
+bool accepts(uint16_t port, std::chrono::milliseconds within) {
+  const auto deadline = Clock::now() + within;
+  while (Clock::now() < deadline) {
+    const int fd = connect_to(port);
+    if (fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Reads up to and including the next line feed (without it).
+std::optional<std::string> read_line(int fd) {
+  std::string line;
+  char c = 0;
+  while (::read(fd, &c, 1) == 1) {
+    if (c == '\n') return line;
+    line.push_back(c);
+  }
+  return std::nullopt;
+}
+
+// Rooms on a room server, asked as the web service asks: "ST" after "R?".
+int rooms_on(uint16_t port) {
+  const int fd = connect_to(port);
+  if (fd < 0) return -1;
+  int rooms = -1;
+  if (read_line(fd) == "R?" && ::write(fd, "ST\n", 3) == 3) {
+    if (auto answer = read_line(fd); answer && answer->starts_with("ST ")) {
+      std::istringstream fields(answer->substr(3));
+      int players = 0;
+      fields >> players >> rooms;
+    }
+  }
+  (void)!::write(fd, "Q\n", 2);
+  ::close(fd);
+  return rooms;
+}
+
+// A child process; its output goes to files, or standard output to a pipe.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const fs::path& out, const fs::path& err, bool pipe_out = false) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int fds[2] = {-1, -1};
+    if (pipe_out && ::pipe(fds) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+      posix_spawn_file_actions_addclose(&actions, fds[0]);
+      posix_spawn_file_actions_addclose(&actions, fds[1]);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (fds[1] >= 0) ::close(fds[1]);
+    out_ = fds[0];
+  }
+  ~Process() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGTERM);
+      (void)wait();
+    }
+    if (out_ >= 0) ::close(out_);
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  [[nodiscard]] bool started() const { return pid_ > 0; }
+
+  // Reads the piped output until a line holds `text` or the time is up.
+  bool wait_for_output(const std::string& text, std::chrono::milliseconds within) {
+    const auto deadline = Clock::now() + within;
+    while (Clock::now() < deadline) {
+      if (output_.find(text) != std::string::npos) return true;
+      pollfd ready{out_, POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (::poll(&ready, 1, static_cast<int>(std::max<int64_t>(1, left.count()))) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(out_, buffer, sizeof buffer);
+      if (got <= 0) return output_.find(text) != std::string::npos;
+      output_.append(buffer, static_cast<size_t>(got));
+    }
+    return false;
+  }
+  // Waits for the exit and gives the status (-1 when killed).
+  int wait() {
+    if (out_ >= 0) {
+      char buffer[4096];
+      ssize_t got = 0;
+      while ((got = ::read(out_, buffer, sizeof buffer)) > 0) output_.append(buffer, static_cast<size_t>(got));
+    }
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  [[nodiscard]] const std::string& output() const { return output_; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool exited_ = false;
+  std::string output_;
+};
+
+// The value a script printed with `get` or `table` ("NAME=value").
+std::string printed(const std::string& output, const std::string& name) {
+  std::istringstream lines(output);
+  std::string line;
+  std::string value = "<not printed>";
+  while (std::getline(lines, line))
+    if (line.starts_with(name + "=")) value = line.substr(name.size() + 1);
+  return value;
+}
+
+class RoomsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    dir_ = fs::temp_directory_path() / ("boomgrid-rooms-e2e-" + std::to_string(seed()) + std::to_string(seed()));
+    fs::create_directories(dir_ / "web");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::unique_ptr<Process> start_roomd(uint16_t port, const std::string& name) {
+    return std::make_unique<Process>(
+        std::vector<std::string>{BOOMGRID_ROOMD, "--listen", "127.0.0.1:" + std::to_string(port)},
+        dir_ / (name + ".out"), dir_ / (name + ".log"));
+  }
+
+  std::unique_ptr<Process> start_client(const std::string& script, const std::string& web_root, const std::string& name) {
+    fs::create_directories(dir_ / name);
+    return std::make_unique<Process>(
+        std::vector<std::string>{BOOMGRID_BINARY, "--headless", "--script", std::string(BOOMGRID_SCRIPTS) + "/" + script,
+                                 "--web-root", web_root, "--data-dir", (dir_ / name).string()},
+        dir_ / (name + ".out"), dir_ / (name + ".err"), true);
+  }
+
+  void keep(const std::string& picture) const {
+    std::error_code ignored;
+    fs::create_directories(BOOMGRID_SCREENSHOTS, ignored);
+    fs::copy_file(fs::current_path() / picture, fs::path(BOOMGRID_SCREENSHOTS) / picture,
+                  fs::copy_options::overwrite_existing, ignored);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RoomsEndToEnd, TwoGuestsMeetInRedFoxOnTheFastestServer) {
+  const uint16_t room_ports[] = {free_port(), free_port()};
+  const uint16_t web_port = free_port();
+  auto rooms_a = start_roomd(room_ports[0], "roomd_a");
+  auto rooms_b = start_roomd(room_ports[1], "roomd_b");
+  const std::string servers = "127.0.0.1:" + std::to_string(room_ports[0]) + ",127.0.0.1:" + std::to_string(room_ports[1]);
+  Process web({BOOMGRID_WEBD, "--listen", "127.0.0.1:" + std::to_string(web_port), "--room-servers", servers,
+               "--data-dir", (dir_ / "web").string()},
+              dir_ / "webd.out", dir_ / "webd.log");
+  ASSERT_TRUE(accepts(room_ports[0], std::chrono::seconds(10))) << slurp(dir_ / "roomd_a.log");
+  ASSERT_TRUE(accepts(room_ports[1], std::chrono::seconds(10))) << slurp(dir_ / "roomd_b.log");
+  ASSERT_TRUE(accepts(web_port, std::chrono::seconds(10))) << slurp(dir_ / "webd.log");
+  const std::string web_root = "http://127.0.0.1:" + std::to_string(web_port) + "/";
+
+  // Screenshots land in the current folder of the test.
+  fs::current_path(dir_);
+  auto creator = start_client("creator.script", web_root, "creator");
+  ASSERT_TRUE(creator->started());
+  ASSERT_TRUE(creator->wait_for_output("plid=1", std::chrono::seconds(60))) << creator->output() << slurp(dir_ / "creator.err");
+  const std::string fastest = printed(creator->output(), "lx_dynamic2_fastest_port");
+  ASSERT_TRUE(fastest == std::to_string(room_ports[0]) || fastest == std::to_string(room_ports[1])) << fastest;
+  const uint16_t other = fastest == std::to_string(room_ports[0]) ? room_ports[1] : room_ports[0];
+
+  auto joiner = start_client("joiner.script", web_root, "joiner");
+  ASSERT_TRUE(joiner->started());
+  ASSERT_EQ(joiner->wait(), 0) << joiner->output() << slurp(dir_ / "joiner.err");
+  // While the creator is still in it: the room is on its fastest server.
+  EXPECT_EQ(rooms_on(static_cast<uint16_t>(std::stoi(fastest))), 1);
+  EXPECT_EQ(rooms_on(other), 0);
+  ASSERT_EQ(creator->wait(), 0) << creator->output() << slurp(dir_ / "creator.err");
+
+  EXPECT_EQ(printed(creator->output(), "plid"), "1");
+  EXPECT_EQ(printed(joiner->output(), "plid"), "2");
+  EXPECT_EQ(printed(creator->output(), "current_screen"), "room_wait");
+  for (const Process* client : {creator.get(), joiner.get()}) {
+    const std::string tms = printed(client->output(), "tms");
+    EXPECT_GT(std::atoll(tms.c_str()), 0) << tms;
+  }
+  EXPECT_GE(std::atoi(printed(joiner->output(), "lx_dynamic2_fastest_ping").c_str()), 0);
+  keep("create_room_form.png");
+  keep("room_list_red_fox.png");
+  fs::current_path(fs::temp_directory_path());
+}
+
+// The README's first command: no web root, so the game runs its own web
+// service and room server on loopback, and a new player gets into a room.
+TEST_F(RoomsEndToEnd, WithoutAWebRootTheGamePlaysAgainstItsOwnServices) {
+  fs::create_directories(dir_ / "player");
+  Process game({BOOMGRID_BINARY, "--headless", "--trace", "--script", std::string(BOOMGRID_SCRIPTS) + "/embedded.script",
+                "--data-dir", (dir_ / "player").string()},
+               dir_ / "player.out", dir_ / "player.err", true);
+  ASSERT_TRUE(game.started());
+  ASSERT_EQ(game.wait(), 0) << game.output() << slurp(dir_ / "player.err");
+  EXPECT_EQ(printed(game.output(), "lx_dynamic2_server_list_array"), "1");
+  EXPECT_EQ(printed(game.output(), "lx_dynamic2_fastest_server"), "127.0.0.1");
+  EXPECT_EQ(printed(game.output(), "plid"), "1");
+  EXPECT_GT(std::atoll(printed(game.output(), "tms").c_str()), 0);
+  // The services keep their data in the player's data folder.
+  EXPECT_TRUE(fs::exists(dir_ / "player" / "embedded" / "web"));
+  EXPECT_NE(slurp(dir_ / "player.err").find("Embedded services: web service at http://127.0.0.1:"), std::string::npos);
+}
+
+}  // namespace
