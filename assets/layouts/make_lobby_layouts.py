@@ -168,7 +168,8 @@ def error_box():
 
 
 def quick_match_shield():
-    kids = [rrect(BOX_X, BOX_Y, BOX_W, BOX_H, NIGHT, radius=16, fill_alpha=0.75),
+    # Opaque: in quick-join mode the player sees no list, not even its empty text.
+    kids = [rrect(BOX_X, BOX_Y, BOX_W, BOX_H, NAVY, radius=16, line=INK, line_width=3),
             ellipse(W / 2 - 40, BOX_Y + 70, 80, 80, NIGHT, fill_alpha=0.6),
             spinner(W / 2, BOX_Y + 110, 2.0)]
     kids += shadowed_text("txt_quick_match", BOX_X + 20, BOX_Y + 170, BOX_W - 40, 34, "Finding a room...", 22)

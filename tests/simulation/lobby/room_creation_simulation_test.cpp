@@ -137,5 +137,28 @@ TEST_F(RoomCreation, SeveralRoomsFilterDragAndTheBeginnerLimit) {
   EXPECT_TRUE(find(game, "room_item_6"));
 }
 
+// The exit control: from room_wait back to a fresh room list (the room is
+// left on the server), from room_list back to the character details.
+TEST_F(RoomCreation, LeavingTheRoomAndTheLobby) {
+  GameRoot& game = rig.add_game();
+  ASSERT_TRUE(rig.enter_lobby(game, "Guest 720", -720, true));
+  ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }));
+  EXPECT_EQ(rig.rooms[0]->status().rooms, 1u);
+
+  ASSERT_TRUE(rig.tap(game, "gui_exit_button"));
+  ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_list && LobbyRig::poll_complete(game); }));
+  EXPECT_EQ(rig.rooms[0]->status().rooms, 0u);  // its last player left
+  EXPECT_FALSE(game.kit.lx_create_room_lock);
+  EXPECT_TRUE(LobbyRig::shown(game, "lx_room_box"));
+  EXPECT_FALSE(LobbyRig::shown(game, "gui_room_wait_plain"));
+  EXPECT_NE(game.stage().root().find_path("lx_create_room_button"), nullptr);
+
+  ASSERT_TRUE(rig.tap(game, "gui_exit_button"));
+  ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::login_screen; }));
+  EXPECT_FALSE(game.lx_socket_is_open());
+  EXPECT_TRUE(game.rooms.room_item_array.empty());
+  EXPECT_FALSE(game.stage().on_touch_begin);  // the list's drag handlers are gone
+}
+
 }  // namespace
 }  // namespace boomgrid::lobby_testing
