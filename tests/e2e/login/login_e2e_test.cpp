@@ -167,10 +167,10 @@ class LoginEndToEnd : public ::testing::Test {
 
   // Runs the game in the test's folder (screenshots land there) on a client data folder of its own.
   Played play(const std::string& script, const std::string& web_root, const std::string& client = "client",
-              const std::string& extra = "--headless --manual-clock") {
+              const std::string& extra = "--headless --manual-clock", const std::string& environment = "") {
     fs::create_directories(dir_ / client);
     const fs::path err = dir_ / "stderr.txt";
-    const std::string command = "cd '" + dir_.string() + "' && '" BOOMGRID_BINARY "' " + extra + " --script '" +
+    const std::string command = "cd '" + dir_.string() + "' && " + environment + " '" BOOMGRID_BINARY "' " + extra + " --script '" +
                                 BOOMGRID_SCRIPTS "/" + script + "' --web-root '" + web_root + "' --data-dir '" +
                                 (dir_ / client).string() + "' 2>'" + err.string() + "'";
     return run(command, err);
@@ -285,6 +285,12 @@ TEST_F(LoginEndToEnd, AConfigurationForVersion9LocksVersion8) {
   const Played english = play("version_lock_english.script", root, "client_english");
   EXPECT_EQ(english.exit_code, 0) << english.err;
   keep({"version_lock_german.png", "version_lock_english.png"});
+}
+
+TEST_F(LoginEndToEnd, AnotherSigningSecretLeavesTheStartScreenCovered) {
+  const Played run = play("unreachable_config.script", start_web_service(), "client", "--headless --manual-clock",
+                          "BOOMGRID_SIGNING_TOKEN_SIZE=3");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
 }
 
 TEST_F(LoginEndToEnd, TypingOnTheKeyboardOfTheWindow) {

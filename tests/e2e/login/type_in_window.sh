@@ -7,7 +7,8 @@
 # panels' layout (assets/layouts/make_login_layouts.py) puts them.
 set -u
 game=$1 script=$2 web_root=$3 data_dir=$4
-"$game" --script "$script" --web-root "$web_root" --data-dir "$data_dir" &
+rm -f typing_ready.png
+SDL_AUDIODRIVER=dummy "$game" --script "$script" --web-root "$web_root" --data-dir "$data_dir" &
 pid=$!
 for _ in $(seq 300); do
   [ -s typing_ready.png ] && break
