@@ -309,6 +309,11 @@ class GameRoot {
   void player_change_password_complete(const FormFields& answer);
   [[nodiscard]] static bool is_this_player_a_guest(double user_id) { return user_id < 0; }
   void register_web_fields();
+  // Score and coins (progression_operations.cpp; the rules are in `run.progression`).
+  void change_my_local_score(double new_score);
+  void change_my_local_coin(double new_balance);
+  void add_score(double points);
+  void add_coin(double coins);
   // Multiplayer kit settings made on login_screen entry, and its defaults.
   void write_lobbex_defaults();
   void lobbex_define_url_list(std::string_view root, std::string_view room_list_file,
