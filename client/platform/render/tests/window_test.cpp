@@ -131,13 +131,20 @@ TEST_F(Window, FocusLossAndMinimisingAreGoingToTheBackground) {
     push(e);
     display->pump_events();
   };
+  // Without a window manager the X server may or may not have given the new
+  // window focus yet; settle that first and count from there.
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(display->active());
+  const int deactivations_before = deactivations;
+  const int activations_before = activations;
+
   window_event(SDL_WINDOWEVENT_FOCUS_LOST);
   window_event(SDL_WINDOWEVENT_MINIMIZED);  // already in the background: once only
-  EXPECT_EQ(deactivations, 1);
+  EXPECT_EQ(deactivations - deactivations_before, 1);
   EXPECT_FALSE(display->active());
   window_event(SDL_WINDOWEVENT_RESTORED);
   window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
-  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(activations - activations_before, 1);
   EXPECT_TRUE(display->active());
 
   SDL_Event quit{};
