@@ -93,11 +93,7 @@ void AsioFront::read_next(const ConnectionPtr& connection) {
       asio::buffer(connection->read_buffer), [this, connection](const asio::error_code& error, std::size_t size) {
         if (connection->dead) return;
         if (error) {
-          if (connection->closing) {
-            finish(connection);
-          } else {
-            drop(connection, false);
-          }
+          drop(connection, false);
           return;
         }
         // After the service asked to close, the peer's last bytes are read and
@@ -169,11 +165,7 @@ void AsioFront::start_write(const ConnectionPtr& connection) {
                       connection->writing = false;
                       if (connection->dead) return;
                       if (error) {
-                        if (connection->closing) {
-                          finish(connection);
-                        } else {
-                          drop(connection, false);
-                        }
+                        drop(connection, false);
                         return;
                       }
                       connection->in_flight.clear();

@@ -53,7 +53,8 @@ class AsioFront final : public Outlet {
   void shut_down_after_flush(const ConnectionPtr& connection);
   void finish(const ConnectionPtr& connection);
   // Tears a connection down on the front's own account (peer gone, write
-  // failed, queue over its cap) and tells the service.
+  // failed, queue over its cap) and tells the service, unless the service had
+  // already asked to close it.
   void drop(const ConnectionPtr& connection, bool inside_service);
   void schedule_tick();
   [[nodiscard]] static Millis now();
