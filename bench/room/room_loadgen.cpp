@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -279,27 +280,22 @@ double cpu_seconds(int pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Times the server was pushed off its core by another process: a run with
-// many of them measured the machine, not the server.
-long preemptions(int pid) {
+// A number from the server's /proc status; 0 when there is no server pid.
+long status_number(int pid, std::string_view label) {
   if (pid <= 0) return 0;
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.starts_with("nonvoluntary_ctxt_switches:")) return std::atol(line.c_str() + 27);
+    if (line.starts_with(label)) return std::atol(line.c_str() + label.size());
   }
   return 0;
 }
 
-long rss_kb(int pid) {
-  if (pid <= 0) return 0;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
-  }
-  return 0;
-}
+// Times the server was pushed off its core by another process: a run with
+// many of them measured the machine, not the server.
+long preemptions(int pid) { return status_number(pid, "nonvoluntary_ctxt_switches:"); }
+
+long rss_kb(int pid) { return status_number(pid, "VmRSS:"); }
 
 }  // namespace
 
