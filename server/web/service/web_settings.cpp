@@ -35,15 +35,19 @@ std::optional<long long> parse_integer(const std::string& text) {
   return value;
 }
 
+// Stores the number if it lies in [min, max]; otherwise the complaint.
+template <class T>
+[[nodiscard]] std::optional<std::string> set_integer(T& target, const std::string& text, long long min, long long max) {
+  auto value = parse_integer(text);
+  if (!value || *value < min || *value > max)
+    return "expects a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+  target = static_cast<T>(*value);
+  return std::nullopt;
+}
+
 template <class T>
 Setter integer_setting(T WebSettings::*field, long long min, long long max) {
-  return [field, min, max](WebSettings& s, const std::string& text) -> std::optional<std::string> {
-    auto value = parse_integer(text);
-    if (!value || *value < min || *value > max)
-      return "expects a whole number from " + std::to_string(min) + " to " + std::to_string(max);
-    s.*field = static_cast<T>(*value);
-    return std::nullopt;
-  };
+  return [field, min, max](WebSettings& s, const std::string& text) { return set_integer(s.*field, text, min, max); };
 }
 
 Setter text_setting(std::string WebSettings::*field) {
@@ -55,12 +59,8 @@ Setter text_setting(std::string WebSettings::*field) {
 
 template <class T>
 Setter signing_integer(T SigningInputs::*field, long long min, long long max) {
-  return [field, min, max](WebSettings& s, const std::string& text) -> std::optional<std::string> {
-    auto value = parse_integer(text);
-    if (!value || *value < min || *value > max)
-      return "expects a whole number from " + std::to_string(min) + " to " + std::to_string(max);
-    s.signing.*field = static_cast<T>(*value);
-    return std::nullopt;
+  return [field, min, max](WebSettings& s, const std::string& text) {
+    return set_integer(s.signing.*field, text, min, max);
   };
 }
 
