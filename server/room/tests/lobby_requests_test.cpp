@@ -46,8 +46,7 @@ TEST_F(LobbyRequests, VersionBelowTheMinimumIsToldToUpdateAndClosed) {
 }
 
 TEST_F(LobbyRequests, CreatorGetsSlotOneAndTheClockButNoPrompt) {
-  ConnectionId id = harness.connect();
-  (void)harness.take_bytes(id);
+  ConnectionId id = greeted();
   harness.send_line(id, "C " + room_arguments(3) + " 1043 Red Fox");
   EXPECT_EQ(payloads(id), (Lines{"OK 1", "&tms=" + std::to_string(harness.now())}));
   EXPECT_EQ(harness.core().status().rooms, 1u);
@@ -61,8 +60,7 @@ TEST_F(LobbyRequests, RoomListCarriesIdPlayersAndArgumentsSeparatedByBars) {
   harness.send_line(second, seal("/DRA team1count=1&team2count=0&"));
   (void)first;
 
-  ConnectionId poll = harness.connect();
-  (void)harness.take_bytes(poll);
+  ConnectionId poll = greeted();
   harness.send_line(poll, "RI");
   EXPECT_EQ(payloads(poll), (Lines{"RI D2 1 2 " + room_arguments(4) + "|2 1 " + room_arguments(2) +
                                        " team1count=1&team2count=0&",
@@ -90,8 +88,7 @@ TEST_F(LobbyRequests, RoomListPutsFreeRoomsFirstAndStopsAtItsLimit) {
 TEST_F(LobbyRequests, AvailabilityCheckAnswersThePlayerCount) {
   (void)create(4);
   (void)join(1, "2 Bob");
-  ConnectionId id = harness.connect();
-  (void)harness.take_bytes(id);
+  ConnectionId id = greeted();
   harness.send_line(id, "RI 1");
   EXPECT_EQ(payloads(id), (Lines{"RR 1 2", "R?"}));
   harness.send_line(id, "RI 9");
@@ -107,8 +104,7 @@ TEST_F(LobbyRequests, EntryRepliesAsTheClientTestsThem) {
   for (const Case& c : {Case{"7 5 Eve", {"ER No such room", "R?"}},
                         Case{"1 5 Eve", {"OK 2", "J 1 1 Alice", "&tms=" + std::to_string(harness.now())}},
                         Case{"1 6 Mallory", {"ER Room full", "R?"}}, Case{"1 x Eve", {"ER Bad request.", "R?"}}}) {
-    ConnectionId id = harness.connect();
-    (void)harness.take_bytes(id);
+    ConnectionId id = greeted();
     harness.send_line(id, c.line);
     EXPECT_EQ(payloads(id), c.expected) << c.line;
   }
@@ -127,8 +123,7 @@ TEST_F(LobbyRequests, CreationRefusedAtTheRoomLimitAndForBadArguments) {
 
   for (const std::string& arguments :
        {std::string("d2roomname=NoLimit"), room_arguments(5), room_arguments(0), room_arguments(4, "A|B")}) {
-    ConnectionId id = harness.connect();
-    (void)harness.take_bytes(id);
+    ConnectionId id = greeted();
     harness.send_line(id, "C " + arguments + " 2 B");
     EXPECT_EQ(payloads(id), (Lines{"ER Bad room arguments.", "R?"})) << arguments;
   }
@@ -142,8 +137,7 @@ TEST_F(LobbyRequests, ReentryTakesTheGivenSlotOnlyWhileItIsFree) {
   harness.close(bob);
   drain({creator, carol});
 
-  ConnectionId back = harness.connect();
-  (void)harness.take_bytes(back);
+  ConnectionId back = greeted();
   harness.send_line(back, "J 1 3 2 Bob");
   EXPECT_EQ(payloads(back), (Lines{"ER Room full", "R?"}));
   harness.send_line(back, "J 9 2 2 Bob");
@@ -157,8 +151,7 @@ TEST_F(LobbyRequests, StatusCountsSeatedPlayersAndRooms) {
   (void)create(4);
   (void)join(1, "2 Bob");
   (void)create(2);
-  ConnectionId id = harness.connect();
-  (void)harness.take_bytes(id);
+  ConnectionId id = greeted();
   harness.send_line(id, "ST");
   EXPECT_EQ(payloads(id), (Lines{"ST 3 2", "R?"}));
 }

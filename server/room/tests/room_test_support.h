@@ -69,9 +69,15 @@ class RoomTest : public ::testing::Test {
     return id;
   }
 
-  ConnectionId join(int room, std::string_view user) {
+  // A lobby connection whose greeting prompt has been read.
+  ConnectionId greeted() {
     ConnectionId id = harness.connect();
     (void)harness.take_bytes(id);
+    return id;
+  }
+
+  ConnectionId join(int room, std::string_view user) {
+    ConnectionId id = greeted();
     harness.send_line(id, std::to_string(room) + " " + std::string(user));
     return id;
   }

@@ -85,8 +85,7 @@ TEST_F(RoomTraffic, TheLastLeaverEndsTheRoom) {
   fill_three();
   for (ConnectionId id : {alice, bob, carol}) harness.close(id);
   EXPECT_EQ(harness.core().status().rooms, 0u);
-  ConnectionId id = harness.connect();
-  (void)harness.take_bytes(id);
+  ConnectionId id = greeted();
   harness.send_line(id, "1 9 Late");
   EXPECT_EQ(payloads(id), (Lines{"ER No such room", "R?"}));
 }
@@ -190,8 +189,7 @@ TEST_F(RoomTraffic, DynamicArgumentsWithBlanksOrBarsAreRefused) {
   fill_three();
   harness.send_line(alice, seal("/DRA team1count=1 x&"));
   harness.send_line(alice, seal("/DRA team1count=1|2 0 x&"));
-  ConnectionId poll = harness.connect();
-  (void)harness.take_bytes(poll);
+  ConnectionId poll = greeted();
   harness.send_line(poll, "RI");
   EXPECT_EQ(payloads(poll).front(), "RI D2 1 3 " + room_arguments(4));
 }
