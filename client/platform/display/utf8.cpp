@@ -1,53 +1,13 @@
 #include "utf8.h"
 
+#include "common/utf8_decode.h"
+
 namespace boomgrid::utf8 {
 
-namespace {
-
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-}  // namespace
-
 char32_t next(std::string_view text, size_t& pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  int extra = 0;
-  char32_t c = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    c = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    c = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    c = lead & 0x07;
-  } else {
-    ++pos;
-    return replacement;
-  }
-  if (pos + extra >= text.size()) {  // cut short
-    ++pos;
-    return replacement;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    const auto byte = static_cast<unsigned char>(text[pos + i]);
-    if (!continuation(byte)) {
-      ++pos;
-      return replacement;
-    }
-    c = (c << 6) | (byte & 0x3F);
-  }
-  static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-  if (c < smallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++pos;
-    return replacement;
-  }
-  pos += extra + 1;
-  return c;
+  if (std::optional<char32_t> c = decode_utf8(text, pos)) return *c;
+  ++pos;
+  return replacement;
 }
 
 void append(std::string& out, char32_t c) {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "common/utf8_decode.h"
+
 namespace boomgrid::web {
 
 std::optional<std::int64_t> integer_field(const FormFields& fields, std::string_view name, std::int64_t min,
@@ -20,34 +22,9 @@ bool is_clean_text(std::string_view text) {
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x20 || c == 0x7F) return false;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t extra = 0;
-    std::uint32_t code = 0;
-    if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= text.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    constexpr std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    if (code >= 0x80 && code < 0xA0) return false;  // C1 control characters
-    i += extra + 1;
+    const std::optional<char32_t> code = decode_utf8(text, i);
+    if (!code) return false;
+    if (*code >= 0x80 && *code < 0xA0) return false;  // C1 control characters
   }
   return true;
 }
