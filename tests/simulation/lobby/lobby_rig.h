@@ -28,22 +28,22 @@
 
 namespace boomgrid::lobby_testing {
 
-struct ServerSpec {
+struct RoomServerSetup {
   int64_t answer_delay_ms = 0;
   bool silent = false;
 };
 
 class LobbyRig {
  public:
-  explicit LobbyRig(const std::vector<ServerSpec>& servers)
+  explicit LobbyRig(const std::vector<RoomServerSetup>& servers)
       : loop(clock), http(loop), ads({}), analytics({}), symbols(&display.images(), &display.fonts()) {
     std::random_device seed;
     folder_ = std::filesystem::temp_directory_path() /
               ("boomgrid-lobby-" + std::to_string(seed()) + "-" + std::to_string(seed()));
     std::filesystem::create_directories(folder_);
     if (auto error = symbols.load_folder(std::string(BOOMGRID_ASSETS_DIR) + "/layouts")) throw std::runtime_error(*error);
-    for (const ServerSpec& spec : servers)
-      rooms.push_back(std::make_unique<MemoryRoomServer>(loop, spec.answer_delay_ms, spec.silent));
+    for (const RoomServerSetup& server : servers)
+      rooms.push_back(std::make_unique<MemoryRoomServer>(loop, server.answer_delay_ms, server.silent));
 
     web::WebSettings settings = web::default_web_settings();
     settings.listen_host = "127.0.0.1";
