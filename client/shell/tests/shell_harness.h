@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "client/platform/http_client.h"
 #include "client/platform/link_opener.h"
 #include "client/platform/silent_audio.h"
+#include "client/platform/tests/temp_dir.h"
 #include "client/shell/game_root.h"
 #include "client/web/zelmo_api.h"
 #include "common/form_fields.h"
@@ -46,26 +46,6 @@ inline const SymbolLibrary& shell_symbols() {
   }();
   return library;
 }
-
-// A data folder of its own per test, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("boomgrid-shell-" + std::to_string(seed()) + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Texts as the language service sends them: percent-encoded once for the
 // text, once more by the form encoding.
