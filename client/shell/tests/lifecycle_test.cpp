@@ -12,11 +12,7 @@ class OnLoginScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     h = std::make_unique<ShellHarness>(dir.path(), service.root());
-    h->start();
-    ASSERT_TRUE(h->wait_screen(Screen::start_screen, 20000));
-    ASSERT_TRUE(h->tap("button_lan_english"));
-    ASSERT_TRUE(h->tap("button_start_game"));
-    ASSERT_EQ(h->game().current_screen(), Screen::login_screen);
+    ASSERT_TRUE(h->start_to_login_screen_in_english());
   }
   void TearDown() override { h.reset(); }
 

@@ -173,11 +173,7 @@ TEST(BackKey, LoginReturnsThroughSetupWithoutDownloadingThenStartEnds) {
   LanguageService service;
   TempDir dir;
   ShellHarness h(dir.path(), service.root());
-  h.start();
-  ASSERT_TRUE(h.wait_screen(Screen::start_screen, 20000));
-  ASSERT_TRUE(h.tap("button_lan_english"));
-  ASSERT_TRUE(h.tap("button_start_game"));
-  ASSERT_EQ(h.game().current_screen(), Screen::login_screen);
+  ASSERT_TRUE(h.start_to_login_screen_in_english());
   EXPECT_EQ(h.game().run.back_button_callback.name, "return_to_start_screen");
   h.key(keycode::back);
   EXPECT_EQ(h.game().current_screen(), Screen::start_screen);
@@ -200,10 +196,7 @@ TEST(Setup, ReturningEndsTheAccountButKeepsTheTexts) {
   LanguageService service;
   TempDir dir;
   ShellHarness h(dir.path(), service.root());
-  h.start();
-  ASSERT_TRUE(h.wait_screen(Screen::start_screen, 20000));
-  ASSERT_TRUE(h.tap("button_lan_english"));
-  ASSERT_TRUE(h.tap("button_start_game"));
+  ASSERT_TRUE(h.start_to_login_screen_in_english());
   h.game().account.user_id = 42;
   h.game().run.progression.my_score = 900;
   h.game().return_to_start_screen();

@@ -195,6 +195,13 @@ class ShellHarness {
     return field != nullptr ? field->text() : "<none>";
   }
   void key(int code) { stage_.key_down(KeyEvent{code, ""}); }
+  // Starts and taps through to the login screen in English, as a first-run
+  // player does; false where a step fails.
+  [[nodiscard]] bool start_to_login_screen_in_english() {
+    start();
+    return wait_screen(Screen::start_screen, 20000) && tap("button_lan_english") && tap("button_start_game") &&
+           root_->current_screen() == Screen::login_screen;
+  }
   int count_named(const std::string& name) { return count(stage_.root(), name); }
 
  private:
