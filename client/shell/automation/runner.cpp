@@ -98,6 +98,10 @@ std::string Runner::execute(const Command& c) {
       const std::string problem = wait_for([&] { return find_visible(c.name) != nullptr; }, c.ms);
       return problem.empty() ? problem : problem + " waiting for " + c.name;
     }
+    case Verb::wait_hidden: {
+      const std::string problem = wait_for([&] { return find_visible(c.name) == nullptr; }, c.ms);
+      return problem.empty() ? problem : problem + " waiting for " + c.name + " to hide";
+    }
     case Verb::wait_exit: {
       const std::string problem = wait_for([&] { return game_.has_ended(); }, c.ms);
       return problem == "the application ended" ? std::string() : problem;

@@ -19,9 +19,10 @@ struct VerbInfo {
   Shape shape;
 };
 
-constexpr std::array<VerbInfo, 20> kVerbs{{
+constexpr std::array<VerbInfo, 21> kVerbs{{
     {"wait_screen", Verb::wait_screen, Shape::name_opt_ms},
     {"wait_visible", Verb::wait_visible, Shape::name_opt_ms},
+    {"wait_hidden", Verb::wait_hidden, Shape::name_opt_ms},
     {"wait_exit", Verb::wait_exit, Shape::opt_ms},
     {"wait", Verb::wait, Shape::ms},
     {"tap", Verb::tap, Shape::name},

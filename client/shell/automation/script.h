@@ -15,6 +15,7 @@ namespace boomgrid::automation {
 enum class Verb {
   wait_screen,   // NAME [MS]
   wait_visible,  // NAME [MS]
+  wait_hidden,   // NAME [MS]: no visible object of that path
   wait_exit,     // [MS]: the application ends within MS
   wait,          // MS
   tap,           // NAME
