@@ -14,33 +14,25 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <random>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/e2e/e2e_support.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using namespace boomgrid::e2e;
 
 // A program of the build run as a child with its stderr in a file; ended
 // (by its own process id) when the object goes.
@@ -117,17 +109,10 @@ class RoomCreator {
   bool seated_ = false;
 };
 
-struct Played {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
 class LoginEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device seed;
-    dir_ = fs::temp_directory_path() / ("boomgrid-login-" + std::to_string(seed()) + std::to_string(seed()));
+    dir_ = fresh_folder("boomgrid-login-");
     fs::create_directories(dir_ / "web");
     roomd_ = std::make_unique<Child>(std::vector<std::string>{ROOMD_BINARY, "--listen", "127.0.0.1:0"},
                                      dir_ / "roomd.log");
@@ -173,20 +158,7 @@ class LoginEndToEnd : public ::testing::Test {
     const std::string command = "cd '" + dir_.string() + "' && " + environment + " '" BOOMGRID_BINARY "' " + extra + " --script '" +
                                 BOOMGRID_SCRIPTS "/" + script + "' --web-root '" + web_root + "' --data-dir '" +
                                 (dir_ / client).string() + "' 2>'" + err.string() + "'";
-    return run(command, err);
-  }
-
-  Played run(const std::string& command, const fs::path& err) {
-    Played played;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return played;
-    std::array<char, 4096> buffer{};
-    size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) played.out.append(buffer.data(), got);
-    const int status = ::pclose(pipe);
-    played.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    played.err = slurp(err);
-    return played;
+    return run_command(command, err);
   }
 
   // Keeps the screenshots where the build shows them, after checking each is a picture.
@@ -303,7 +275,7 @@ TEST_F(LoginEndToEnd, TypingOnTheKeyboardOfTheWindow) {
                               "/type_in_window.sh' '" BOOMGRID_BINARY "' '" BOOMGRID_SCRIPTS
                               "/window_keyboard.script' '" + root + "' '" + (dir_ / "client").string() + "' 2>'" +
                               err.string() + "'";
-  const Played played = run(command, err);
+  const Played played = run_command(command, err);
   EXPECT_EQ(played.exit_code, 0) << played.err;
   keep({"window_registered.png"});
 }

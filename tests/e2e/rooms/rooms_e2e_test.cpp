@@ -16,27 +16,21 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/e2e/e2e_support.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace boomgrid::e2e;
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A port nothing listens on right now (bound for a moment, then released).
 uint16_t free_port() {
@@ -193,8 +187,7 @@ std::string printed(const std::string& output, const std::string& name) {
 class RoomsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device seed;
-    dir_ = fs::temp_directory_path() / ("boomgrid-rooms-e2e-" + std::to_string(seed()) + std::to_string(seed()));
+    dir_ = fresh_folder("boomgrid-rooms-e2e-");
     fs::create_directories(dir_ / "web");
   }
   void TearDown() override {

@@ -2,42 +2,24 @@
 // the scripts beside this file against the real web service (on a fresh
 // SQLite file, on loopback) or against a web root where nothing answers.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "server/web/service/web_service.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Played {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using namespace boomgrid::e2e;
 
 class ShellEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device seed;
-    dir_ = fs::temp_directory_path() / ("boomgrid-e2e-" + std::to_string(seed()) + std::to_string(seed()));
+    dir_ = fresh_folder("boomgrid-e2e-");
     fs::create_directories(dir_ / "client");
     fs::create_directories(dir_ / "web");
   }
@@ -63,16 +45,7 @@ class ShellEndToEnd : public ::testing::Test {
     const std::string command = "cd '" + dir_.string() + "' && " + launcher + "'" BOOMGRID_BINARY "' " + extra + " --script '" +
                                 BOOMGRID_SCRIPTS "/" + script + "' --web-root '" + web_root + "' --data-dir '" +
                                 (dir_ / "client").string() + "' 2>'" + err.string() + "'";
-    Played run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
-    const int status = ::pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = slurp(err);
-    return run;
+    return run_command(command, err);
   }
 
   [[nodiscard]] bool has_picture(const std::string& name) const {
