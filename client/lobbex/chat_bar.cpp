@@ -18,8 +18,7 @@ constexpr int enter_key = 13;
 }  // namespace
 
 void GameRoot::lx_wire_chat_bar() {
-  DisplayObject* content = screen_content();
-  DisplayObject* bar = content != nullptr ? content->find("chat_holder") : nullptr;
+  DisplayObject* bar = find_on_screen("chat_holder");
   if (bar == nullptr) return;
   const DisplayHandle handle = bar->handle();
   bar->set_frame_script(bar_closed_frame, [handle] {
@@ -52,8 +51,7 @@ void GameRoot::lx_wire_chat_bar() {
 
 void GameRoot::chat_write_bar() {
   if (account.chat_disabled) return;
-  DisplayObject* content = screen_content();
-  DisplayObject* bar = content != nullptr ? content->find("chat_holder") : nullptr;
+  DisplayObject* bar = find_on_screen("chat_holder");
   if (kit.chat_enter_triggered) {
     kit.chat_enter_triggered = false;
     if (bar != nullptr && bar->current_frame() != bar_open_frame) {
@@ -69,8 +67,7 @@ void GameRoot::chat_write_bar() {
 void GameRoot::chat_send_button_click() { send_chat_execute(); }
 
 void GameRoot::send_chat_execute() {
-  DisplayObject* content = screen_content();
-  DisplayObject* bar = content != nullptr ? content->find("chat_holder") : nullptr;
+  DisplayObject* bar = find_on_screen("chat_holder");
   auto* field = bar != nullptr ? dynamic_cast<TextField*>(bar->find("chat_text")) : nullptr;
   // A text that reads as the number 0 ("0", blanks only) is not sent.
   if (field != nullptr && kit_number(field->text()) != 0)

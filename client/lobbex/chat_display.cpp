@@ -68,8 +68,7 @@ void GameRoot::expire_chat() {
 }
 
 void GameRoot::lx_draw_chat_lines() {
-  DisplayObject* content = screen_content();
-  DisplayObject* holder = content != nullptr ? content->find("chat_box_holder") : nullptr;
+  DisplayObject* holder = find_on_screen("chat_box_holder");
   if (holder == nullptr) return;
   for (size_t i = 0; i < kit.chat_show_lines.size(); ++i) {
     const KitChatLine& line = kit.chat_show_lines[i];

@@ -47,8 +47,7 @@ void GameRoot::lobbex_apply_depth(const std::vector<DisplayObject*>& objects, st
     return it == object->data.end() ? 0.0 : std::strtod(it->second.c_str(), nullptr);
   };
   const std::vector<DisplayObject*> sorted = lobbex_qsort_depth_calculation(objects, key_of);
-  DisplayObject* content = screen_content();
-  DisplayObject* bg = content != nullptr ? content->find("bg") : nullptr;
+  DisplayObject* bg = find_on_screen("bg");
   for (size_t i = 0; i < sorted.size(); ++i) {
     DisplayObject* object = sorted[i];
     if (bg == nullptr || object == nullptr || object->parent() != bg) {

@@ -59,6 +59,11 @@ DisplayObject* GameRoot::screen_content() const {
   return screen_layer_->child_at(0);
 }
 
+DisplayObject* GameRoot::find_on_screen(std::string_view name) const {
+  DisplayObject* content = screen_content();
+  return content != nullptr ? content->find(name) : nullptr;
+}
+
 DisplayPtr GameRoot::create_symbol(std::string_view symbol, std::string instance_name) const {
   DisplayPtr object = symbols_.create(symbol, std::move(instance_name));
   if (!object) trace("Missing symbol in the layouts: " + std::string(symbol));

@@ -207,6 +207,8 @@ class GameRoot {
   [[nodiscard]] Stage& stage() { return *platform_.stage; }
   // The display objects of the current screen.
   [[nodiscard]] DisplayObject* screen_content() const;
+  // The first descendant of this name on the current screen; null without a screen or such an object.
+  [[nodiscard]] DisplayObject* find_on_screen(std::string_view name) const;
 
   RunFields run;
   AccountFields account;

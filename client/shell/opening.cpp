@@ -26,8 +26,7 @@ void GameRoot::intro_tick(int tick) {
 }
 
 void GameRoot::wire_skip_button(int tick) {
-  DisplayObject* content = screen_content();
-  DisplayObject* skip = content != nullptr ? content->find("button_skip_intro") : nullptr;
+  DisplayObject* skip = find_on_screen("button_skip_intro");
   if (skip == nullptr) return;
   if (tick >= intro_second_segment_tick) {
     skip->on_release = guarded_callback([this](TouchEvent&) { intro_animation_skip_button_pressed2(); });

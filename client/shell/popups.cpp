@@ -30,8 +30,7 @@ void GameRoot::pop_error(std::string_view text) {
 }
 
 void GameRoot::pop_ether(std::string_view text, std::string_view /*short_text: not shown*/) {
-  DisplayObject* content = screen_content();
-  DisplayObject* panel = content != nullptr ? content->find("ether_lord_pop") : nullptr;
+  DisplayObject* panel = find_on_screen("ether_lord_pop");
   if (panel == nullptr) {
     trace("pop_ether: no ether_lord_pop on this screen: " + std::string(text));
     return;

@@ -69,8 +69,7 @@ void GameRoot::wire_start_screen_controls() {
 
 // Look 1: sound on; look 2: muted.
 void GameRoot::show_mute_button_state() {
-  DisplayObject* content = screen_content();
-  DisplayObject* mute = content != nullptr ? content->find("gui_mute_button") : nullptr;
+  DisplayObject* mute = find_on_screen("gui_mute_button");
   if (mute == nullptr) return;
   mute->goto_and_stop(run.music_enabled ? 1 : 2);
   mute->on_release = guarded_callback([this](TouchEvent&) { gui_mute_button_pressed(); });

@@ -27,8 +27,7 @@ void GameRoot::check_for_first_language_selection() {
 }
 
 void GameRoot::open_language_selection() {
-  DisplayObject* content = screen_content();
-  DisplayObject* dialog = content != nullptr ? content->find("gui_lan_selection") : nullptr;
+  DisplayObject* dialog = find_on_screen("gui_lan_selection");
   if (dialog == nullptr) {
     trace("No language dialog on this screen");
     return;
@@ -63,8 +62,7 @@ void GameRoot::apply_new_language_selection(std::string_view language) {
 void GameRoot::gui_lan_selection_indicator_click() { open_language_selection(); }
 
 void GameRoot::update_lan_selection_indicator() {
-  DisplayObject* content = screen_content();
-  DisplayObject* indicator = content != nullptr ? content->find("gui_lan_selection_indicator") : nullptr;
+  DisplayObject* indicator = find_on_screen("gui_lan_selection_indicator");
   if (indicator == nullptr) return;
   for (size_t i = 0; i < kLanguages.size(); ++i) {
     if (kLanguages[i].language == run.selected_language) indicator->goto_and_stop(static_cast<int>(i) + 1);

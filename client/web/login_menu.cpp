@@ -18,8 +18,7 @@ constexpr int remember_on = 2;
 
 // Shows panel 1..4 of the menu with its labels in the chosen language.
 void GameRoot::show_login_panel(int panel) {
-  DisplayObject* content = screen_content();
-  DisplayObject* menu = content != nullptr ? content->find("gui_login_menu") : nullptr;
+  DisplayObject* menu = find_on_screen("gui_login_menu");
   if (menu == nullptr || panel < 1 || panel > 4) {
     trace("show_login_panel: no gui_login_menu on this screen");
     return;
@@ -36,8 +35,7 @@ void GameRoot::fill_shadowed_label(DisplayObject& scope, std::string_view path, 
 }
 
 void GameRoot::show_login_loading(bool shown) {
-  DisplayObject* content = screen_content();
-  DisplayObject* loading = content != nullptr ? content->find("gui_login_loading") : nullptr;
+  DisplayObject* loading = find_on_screen("gui_login_loading");
   if (loading == nullptr) return;
   loading->visible = shown;
   if (shown) fill_shadowed_label(*loading, "txt_loading", "loading");
@@ -69,8 +67,7 @@ void GameRoot::open_login_screen() {
 }
 
 void GameRoot::toggle_remember_button() {
-  DisplayObject* content = screen_content();
-  DisplayObject* remember = content != nullptr ? content->find("remember_button") : nullptr;
+  DisplayObject* remember = find_on_screen("remember_button");
   const bool was_on = read_quaxel_shared("remember_my_pass") == "true";
   if (remember != nullptr) remember->goto_and_stop(was_on ? remember_off : remember_on);
   write_quaxel_shared("remember_my_pass", was_on ? "false" : "true");

@@ -46,8 +46,7 @@ void GameRoot::client_config_received(const FormFields& answer) {
 
 // The lock's Android state: its title, its explanation and the store button.
 void GameRoot::show_old_version_lock() {
-  DisplayObject* content = screen_content();
-  DisplayObject* lock = content != nullptr ? content->find("gui_old_version_lock") : nullptr;
+  DisplayObject* lock = find_on_screen("gui_old_version_lock");
   if (lock == nullptr) {
     trace("show_old_version_lock: no gui_old_version_lock on this screen");
     return;
