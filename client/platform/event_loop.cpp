@@ -1,6 +1,8 @@
 #include "client/platform/event_loop.h"
 
 #include <algorithm>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
 #include <asio/post.hpp>
 #include <exception>
 #include <string>
@@ -21,17 +23,24 @@ constexpr std::chrono::milliseconds kIoWaitSlice{10};
 
 }  // namespace
 
+struct EventLoop::Io {
+  asio::io_context context;
+  asio::executor_work_guard<asio::io_context::executor_type> keep_running{asio::make_work_guard(context)};
+};
+
 EventLoop::EventLoop(Clock& clock, EventLoopOptions options)
     : clock_(clock),
       manual_clock_(dynamic_cast<ManualClock*>(&clock)),
       options_(options),
-      keep_running_(asio::make_work_guard(io_)),
-      curl_(std::make_unique<CurlMulti>(io_, [this] { note_io_progress(); })) {}
+      io_(std::make_unique<Io>()),
+      curl_(std::make_unique<CurlMulti>(io_->context, [this] { note_io_progress(); })) {}
 
 EventLoop::~EventLoop() {
   curl_.reset();
-  keep_running_.reset();
+  io_->keep_running.reset();
 }
+
+asio::io_context& EventLoop::io() { return io_->context; }
 
 TimerId EventLoop::add_timer(int64_t delay_ms, bool repeat, std::function<void()> handler) {
   delay_ms = std::max<int64_t>(delay_ms, 0);
@@ -42,7 +51,7 @@ TimerId EventLoop::add_timer(int64_t delay_ms, bool repeat, std::function<void()
 bool EventLoop::cancel_timer(TimerId id) { return timers_.cancel(id); }
 
 void EventLoop::post(std::function<void()> fn) {
-  asio::post(io_, [this, fn = std::move(fn)] { guarded("posted function", fn); });
+  asio::post(io_->context, [this, fn = std::move(fn)] { guarded("posted function", fn); });
 }
 
 void EventLoop::set_frame_handler(std::function<void()> handler) {
@@ -128,7 +137,7 @@ void EventLoop::poll_io() {
 
 bool EventLoop::poll_one_io() {
   try {
-    return io_.poll_one() > 0;
+    return io_->context.poll_one() > 0;
   } catch (const std::exception& e) {
     trace_line(trace_, std::string("ERROR CAUGHT in I/O handler: ") + e.what());
     return true;
@@ -161,7 +170,7 @@ void EventLoop::wait_for_work(std::optional<int64_t> limit_ms) {
 
 bool EventLoop::run_one_io_for(std::chrono::milliseconds timeout) {
   try {
-    return io_.run_one_for(timeout) > 0;
+    return io_->context.run_one_for(timeout) > 0;
   } catch (const std::exception& e) {
     trace_line(trace_, std::string("ERROR CAUGHT in I/O handler: ") + e.what());
     return true;

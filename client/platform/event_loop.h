@@ -12,8 +12,6 @@
 // Several loops may live in one process; a loop and everything built on it
 // (HttpClient, TcpSocket) stay on the thread that runs it. post() alone may
 // be called from any thread.
-#include <asio/executor_work_guard.hpp>
-#include <asio/io_context.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -26,6 +24,12 @@
 #include "client/platform/io_source.h"
 #include "client/platform/timer_queue.h"
 #include "client/platform/trace.h"
+
+// Asio stays inside the platform's sources: whoever needs the io_context
+// itself (sockets, curl, tests with their own acceptors) includes Asio.
+namespace asio {
+class io_context;
+}
 
 namespace boomgrid {
 
@@ -48,7 +52,7 @@ class EventLoop {
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
 
-  [[nodiscard]] asio::io_context& io() { return io_; }
+  [[nodiscard]] asio::io_context& io();
   [[nodiscard]] CurlMulti& curl() { return *curl_; }
   [[nodiscard]] const Clock& clock() const { return clock_; }
   [[nodiscard]] int64_t now_ms() const { return clock_.now_ms(); }
@@ -116,8 +120,8 @@ class EventLoop {
   Clock& clock_;
   ManualClock* manual_clock_;
   EventLoopOptions options_;
-  asio::io_context io_;
-  asio::executor_work_guard<asio::io_context::executor_type> keep_running_;
+  struct Io;                         // the io_context and the guard that keeps it running
+  std::unique_ptr<Io> io_;
   std::unique_ptr<CurlMulti> curl_;  // after io_: destroyed before it
   TimerQueue timers_;
   TimerId frame_timer_ = 0;

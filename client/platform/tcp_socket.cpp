@@ -1,6 +1,7 @@
 #include "client/platform/tcp_socket.h"
 
 #include <asio/connect.hpp>
+#include <asio/ip/tcp.hpp>
 #include <asio/write.hpp>
 
 namespace boomgrid {
@@ -11,11 +12,17 @@ constexpr size_t kReadBufferBytes = 64 * 1024;
 
 }  // namespace
 
+struct TcpSocket::Asio {
+  explicit Asio(asio::io_context& io) : socket(io), resolver(io) {}
+  asio::ip::tcp::socket socket;
+  asio::ip::tcp::resolver resolver;
+  asio::ip::tcp::resolver::results_type endpoints;  // of the connection being made
+};
+
 TcpSocket::TcpSocket(EventLoop& loop, TcpSocketOptions options)
     : loop_(loop),
       options_(std::move(options)),
-      socket_(loop.io()),
-      resolver_(loop.io()),
+      asio_(std::make_unique<Asio>(loop.io())),
       read_buffer_(std::make_unique<char[]>(kReadBufferBytes)) {
   loop_.add_io_source(this);
 }
@@ -61,40 +68,40 @@ void TcpSocket::connect(std::string host, uint16_t port) {
 
   connect_timer_ = loop_.add_timer(options_.connect_timeout_ms, false,
                                    [this, generation] { on_connect_timeout(generation); });
-  resolver_.async_resolve(
+  asio_->resolver.async_resolve(
       host_, std::to_string(port_),
       [this, alive = std::weak_ptr<int>(alive_), generation](
           const asio::error_code& ec, const asio::ip::tcp::resolver::results_type& endpoints) {
         if (alive.expired()) return;
-        on_resolved(generation, ec, endpoints);
+        if (!ec && generation == generation_) asio_->endpoints = endpoints;
+        on_resolved(generation, ec ? ec.message() : std::string());
       });
 }
 
-void TcpSocket::on_resolved(uint64_t generation, const asio::error_code& ec,
-                            const asio::ip::tcp::resolver::results_type& endpoints) {
+void TcpSocket::on_resolved(uint64_t generation, const std::string& error) {
   if (generation != generation_ || state_ != State::connecting) return;
-  if (ec) {
-    fail_connect("cannot resolve " + host_ + ": " + ec.message());
+  if (!error.empty()) {
+    fail_connect("cannot resolve " + host_ + ": " + error);
     return;
   }
-  asio::async_connect(socket_, endpoints,
+  asio::async_connect(asio_->socket, asio_->endpoints,
                       [this, alive = std::weak_ptr<int>(alive_), generation](
                           const asio::error_code& connect_ec, const asio::ip::tcp::endpoint&) {
                         if (alive.expired()) return;
-                        on_connected(generation, connect_ec);
+                        on_connected(generation, connect_ec ? connect_ec.message() : std::string());
                       });
 }
 
-void TcpSocket::on_connected(uint64_t generation, const asio::error_code& ec) {
+void TcpSocket::on_connected(uint64_t generation, const std::string& error) {
   if (generation != generation_ || state_ != State::connecting) return;
-  if (ec) {
-    fail_connect("cannot connect to " + host_ + ":" + std::to_string(port_) + ": " + ec.message());
+  if (!error.empty()) {
+    fail_connect("cannot connect to " + host_ + ":" + std::to_string(port_) + ": " + error);
     return;
   }
   loop_.cancel_timer(connect_timer_);
   state_ = State::connected;
   asio::error_code ignored;
-  socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+  asio_->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
   loop_.note_io_progress();
   read_more();
   notify("socket connect handler", on_connect);
@@ -113,7 +120,7 @@ void TcpSocket::fail_connect(const std::string& text) {
 
 void TcpSocket::read_more() {
   const uint64_t generation = generation_;
-  socket_.async_read_some(
+  asio_->socket.async_read_some(
       asio::buffer(read_buffer_.get(), kReadBufferBytes),
       [this, alive = std::weak_ptr<int>(alive_), generation](const asio::error_code& ec,
                                                               size_t bytes) {
@@ -151,7 +158,7 @@ void TcpSocket::send_queued() {
   sending_bytes_ = sending->size();
   writing_ = true;
   const uint64_t generation = generation_;
-  asio::async_write(socket_, asio::buffer(*sending),
+  asio::async_write(asio_->socket, asio::buffer(*sending),
                     [this, alive = std::weak_ptr<int>(alive_), generation, sending](
                         const asio::error_code& ec, size_t) {
                       if (alive.expired() || generation != generation_) return;
@@ -183,10 +190,10 @@ void TcpSocket::drop_connection() {
   state_ = State::closed;
   loop_.cancel_timer(connect_timer_);
   connect_timer_ = 0;
-  resolver_.cancel();
+  asio_->resolver.cancel();
   asio::error_code ignored;
-  socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-  socket_.close(ignored);
+  asio_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  asio_->socket.close(ignored);
   queued_.clear();
   writing_ = false;
   sending_bytes_ = 0;

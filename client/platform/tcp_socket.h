@@ -8,7 +8,7 @@
 // Handlers are plain members and may be set empty at any time. close() may be
 // called from inside any handler; after close() (or destruction) no handler
 // runs until the next connect().
-#include <asio/ip/tcp.hpp>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,9 +56,10 @@ class TcpSocket final : public IoSource {
  private:
   enum class State { closed, connecting, connected };
 
-  void on_resolved(uint64_t generation, const asio::error_code& ec,
-                   const asio::ip::tcp::resolver::results_type& endpoints);
-  void on_connected(uint64_t generation, const asio::error_code& ec);
+  struct Asio;  // the socket and the resolver, kept in the source file
+
+  void on_resolved(uint64_t generation, const std::string& error);  // error "" when resolved
+  void on_connected(uint64_t generation, const std::string& error);
   void on_connect_timeout(uint64_t generation);
   void read_more();
   void send_queued();
@@ -70,8 +71,7 @@ class TcpSocket final : public IoSource {
 
   EventLoop& loop_;
   TcpSocketOptions options_;
-  asio::ip::tcp::socket socket_;
-  asio::ip::tcp::resolver resolver_;
+  std::unique_ptr<Asio> asio_;
   State state_ = State::closed;
   uint64_t generation_ = 0;  // bumped by connect and close; stale completions see a mismatch
   TimerId connect_timer_ = 0;
