@@ -9,6 +9,7 @@ picture that goes on the object's position, when that is not obvious)."""
 import badges
 import characters
 import flags
+import hud
 import icons
 import intro
 import logo
@@ -82,6 +83,11 @@ def _char_job(kinds):
                                          % (k, name, d, f),
                                  "anchor": list(characters.ANCHOR), "anchor_is": "tile centre (player position)",
                                  "clip": "kind %d pinner_%d (%s)" % (k, PINNER[d], d), "look": f}))
+                out.append(("characters/kind%d_%s_trail.png" % (k, d), characters.trail(k, d),
+                            {"role": "kind %d (%s) sprint afterimage facing %s (any walking picture); four of them "
+                                     "fade behind a sprinting player" % (k, name, d),
+                             "anchor": list(characters.ANCHOR), "anchor_is": "tile centre (player position)",
+                             "clip": "kind %d sprint afterimage" % k, "look": PINNER[d]}))
             out.append(("characters/kind%d_preview.png" % k, characters.preview(k),
                         {"role": "kind %d (%s), large front view for the character details" % (k, name),
                          "clip": "choose_character", "look": k}))
@@ -209,6 +215,51 @@ def _job_controls():
     return out
 
 
+def _job_hud():
+    out = [
+        ("match/hud_timer_plate.png", hud.timer_plate(),
+         {"role": "plate behind the match timer text (txt_match_timer); clock at the left",
+          "text_box": hud.timer_plate_text_box()}),
+        ("match/hud_score_plate.png", hud.score_plate(),
+         {"role": "plate behind the match score text (match_score_details.txt_my_match_score); star at the left",
+          "text_box": hud.score_plate_text_box()}),
+        ("match/hud_room_plate.png", hud.room_plate(),
+         {"role": "strip behind the in-game room label (gui_room_name_ingame.room_name)",
+          "text_box": hud.room_plate_text_box()}),
+        ("match/hud_powerup_slot.png", hud.powerup_slot(),
+         {"role": "one empty place of the power-up icon row; a 32 px icon goes centred on it"}),
+        ("match/hud_powerup_slot_filled.png", hud.powerup_slot(True),
+         {"role": "one place of the power-up icon row holding an icon (light back)"}),
+        ("match/hud_powerup_row.png", hud.powerup_row(),
+         {"role": "row behind gui_powerup_icons_holder: 6 places; icon_places are the top-left points of the "
+                  "32 px icons", "icon_places": hud.powerup_row_places()}),
+    ]
+    for f in (1, 2):
+        out.append(("match/hud_sync_error_%d.png" % f, hud.sync_error(f),
+                    {"role": "high-ping indicator gui_sync_error (also its button gui_sync_error_button), "
+                             "picture %d of 2 (blink)" % f, "clip": "gui_sync_error", "look": f}))
+    for look in (1, 2):
+        out.append(("ui/rw_row_%d.png" % look, hud.wait_row(look),
+                    {"role": "room wait slot row (rw_player_item) look %d: %s; children boxes in child_boxes"
+                             % (look, "a seated player" if look == 1 else "empty place, waiting"),
+                     "clip": "rw_player_item", "look": look, "child_boxes": hud.wait_row_boxes()}))
+    for n in range(1, 9):
+        out.append(("ui/rw_slot_number_%d.png" % n, hud.slot_number(n),
+                    {"role": "slot number %d on the row's round socket (child box slot_number)" % n,
+                     "clip": "rw_player_item_id", "look": n}))
+    for look, pressed in ((1, False), (2, True)):
+        out.append(("ui/rw_kick_button_%d.png" % look, hud.kick_button(pressed),
+                    {"role": "kick button of a slot row (rw_kick_player), %s" % ("up" if look == 1 else "held"),
+                     "clip": "rw_kick_player", "look": look}))
+    for look, what in ((1, "up"), (2, "held"), (3, "greyed: fewer than two players")):
+        out.append(("ui/rw_start_button_%d.png" % look, hud.start_button(look),
+                    {"role": "room wait start button (rw_start_button), %s; same size as the start_animation glow "
+                             "pictures (ui/attention_glow_*), drawn under them; caption txt_start_game in text_box"
+                             % what, "clip": "rw_start_button", "look": look,
+                     "text_box": hud.start_button_text_box()}))
+    return out
+
+
 def _job_ui_icons():
     out = []
     for n in icons.ICON_NAMES:
@@ -332,6 +383,7 @@ IMAGE_JOBS = {
     "fire": _job_fire,
     "match_objects": _job_match_objects,
     "controls": _job_controls,
+    "hud": _job_hud,
     "ui_icons": _job_ui_icons,
     "ui_screens": _job_ui_screens,
     "intro": _job_intro,

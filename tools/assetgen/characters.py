@@ -1,9 +1,12 @@
 """The ten character kinds.
 
-Each kind shares one body plan (big round head, small body, mitts, boots) so
-they read as one cast, and differs by colour and one trait that survives at
-40 pixels: antenna, goggles, fox ears, frog eye domes, knight plume, bunny
-ears, ninja band, viking horns, robot head, royal crown. A figure is designed
+Each kind shares one body plan (big round head, small body, hands, feet) so
+they read as one cast, and differs by colour, by what it wears on its body
+and by one trait that survives at 40 pixels: owl face and ear tufts, flying
+cap with goggles and scarf, fox ears, frog eye domes, knight plume, bunny
+ears, ninja band, viking horns, robot head with its lamp, royal crown. No
+kind wears a plain one-piece suit with a belt: that is the look of another
+game's bomber and ours should not be mistaken for it. A figure is designed
 in a 40 x 52 box whose point (20, 36) stands on the tile centre.
 """
 
@@ -18,10 +21,10 @@ ANCHOR = (20, 36)
 SKIN = "#ffd8b5"
 
 KINDS = {
-    1: dict(name="Sparky", suit="#f3f0ea", head="#f3f0ea", face=SKIN, glove="#ff6f9f", shoe="#ff4f86",
-            belt="#3b2f55", trait="antenna"),
-    2: dict(name="Dash", suit="#464b66", head="#464b66", face=SKIN, glove="#ffd23f", shoe="#f7931e",
-            belt="#ffd23f", trait="goggles"),
+    1: dict(name="Hoot", suit="#d9a13b", head="#d9a13b", face="#fff1d0", glove="#a8741f", shoe="#ff8a2a",
+            belt="#fbe3b0", trait="owl"),
+    2: dict(name="Dash", suit="#8a5433", head=SKIN, face=SKIN, glove="#4a2e1e", shoe="#3b2a22",
+            belt="#58b8e8", trait="aviator"),
     3: dict(name="Rusty", suit="#f28c28", head="#f28c28", face="#fff1dc", glove="#5a3a2a", shoe="#5a3a2a",
             belt="#fff1dc", trait="fox"),
     4: dict(name="Hopper", suit="#56c23a", head="#56c23a", face="#d4f59a", glove="#d4f59a", shoe="#2f8a2a",
@@ -59,24 +62,48 @@ def _feet(p, k, view, ph):
     p.paint(p.ell(25.8, 46.0 - lift_r, 4.6, 3.0), shoe, ow=0.7, k=1.2)
 
 
+def _belly(p, k, view, bob, col, rx=5.6, ry=5.2, y=39.0):
+    if view == "up":
+        return
+    p.paint(p.ell(20 if view == "down" else 22.5, y + bob, rx, ry), col, ow=0, k=1.5, shade=0.15)
+
+
 def _body(p, k, view, bob):
     suit = k["suit"]
     body = p.ell(20, 37.5 + bob, 9.6, 8.6)
     p.paint(body, suit, ow=0.7, k=2.2)
     t = k["trait"]
     belt = k["belt"]
-    if t == "frog" and view != "up":
-        p.paint(p.ell(20 if view == "down" else 22, 39 + bob, 5.6, 5.2), k["face"], ow=0, k=1.5, shade=0.15)
+    cx = 20 if view == "down" else 23
+    if t in ("frog", "fox", "bunny"):
+        _belly(p, k, view, bob, k["face"] if t != "fox" else "#fff1dc")
+    elif t == "owl":
+        # speckled breast feathers
+        _belly(p, k, view, bob, belt, 6.0, 5.8)
+        if view != "up":
+            for dx, dy in ((-2.4, -2.0), (2.4, -2.0), (0, 0.6), (-2.4, 3.0), (2.4, 3.0)):
+                if view == "side" and dx < 0:
+                    continue
+                x, y = (20 if view == "down" else 22.5) + dx, 38.6 + dy + bob
+                p.fill(p.line([(x - 1.1, y - 0.6), (x, y + 0.4), (x + 1.1, y - 0.6)], 0.55), darken(suit, 0.15))
+    elif t == "aviator":
+        # flying jacket: fleece collar, zip, scarf round the neck
+        if view != "up":
+            p.fill(p.line([(cx, 33 + bob), (cx, 45 + bob)], 0.7), darken(suit, 0.35))
+            for dx in (-4.6, 4.6):
+                if view == "side" and dx < 0:
+                    continue
+                p.paint(p.rect(cx + dx - 1.6, 38.5 + bob, cx + dx + 1.6, 41 + bob, 0.5), darken(suit, 0.18), ow=0.4,
+                        k=0.5, shade=0.1)
+        p.paint(p.ell(20, 31.6 + bob, 8.8, 3.0), belt, ow=0.6, k=1.0, shade=0.25)
     elif t == "knight":
         if view != "up":
             tab = p.rect(15.5 if view == "down" else 18.5, 31 + bob, 24.5 if view == "down" else 27.5, 44 + bob, 1.5)
             p.paint(tab, belt, ow=0.6, k=1.2)
-            cx = 20 if view == "down" else 23
-            p.fill(p.rect(cx - 0.8, 33 + bob, cx + 0.8, 42 + bob), "#ffd23f")
-            p.fill(p.rect(cx - 3, 36 + bob, cx + 3, 37.6 + bob), "#ffd23f")
+            chevron = [(cx - 3.2, 39.5 + bob), (cx, 35.2 + bob), (cx + 3.2, 39.5 + bob)]
+            p.fill(p.line(chevron, 1.5), "#ffd23f")
     elif t == "robot":
         if view != "up":
-            cx = 20 if view == "down" else 23
             p.paint(p.rect(cx - 4, 34 + bob, cx + 4, 40 + bob, 1.2), "#1d2b3c", ow=0.5, k=0.8, shade=0)
             p.fill(p.circ(cx - 1.6, 37 + bob, 1.0), "#ff5a5a")
             p.fill(p.circ(cx + 1.6, 37 + bob, 1.0), "#7ff9ff")
@@ -87,25 +114,36 @@ def _body(p, k, view, bob):
             p.fill(p.ell(20 + dx, 31.8 + bob, 0.7, 1.0), INK)
         if view != "up":
             p.fill(p.rect(19 if view == "down" else 22, 34 + bob, 21 if view == "down" else 24, 45 + bob), "#ffc933")
-    else:
-        # belt with a buckle: reads as a suit at any size
-        by = 39.5 + bob
-        if view == "side":
-            band = p.rect(11, by - 1.3, 29.5, by + 1.3) * body
-        else:
-            band = p.rect(10, by - 1.3, 30, by + 1.3) * body
-        p.fill(band, belt)
+    elif t == "viking":
+        # a tunic with a leather strap over the shoulder and a round brooch
         if view != "up":
-            bx = 20 if view == "down" else 25.5
-            p.paint(p.rect(bx - 2, by - 1.8, bx + 2, by + 1.8, 0.6), "#ffd23f" if belt != "#ffd23f" else "#f7931e",
-                    ow=0.5, k=0.6, shade=0.2)
-    if t == "ninja":
+            strap = p.line([(13 if view == "down" else 16, 31.5 + bob), (27 if view == "down" else 29, 44 + bob)], 2.2)
+            p.fill(strap * body, belt)
+            p.paint(p.circ(cx - 1.5, 35 + bob, 1.7), "#d98b4a", ow=0.45, k=0.6, gloss=0.5)
+        else:
+            p.fill(p.line([(27, 31.5 + bob), (13, 44 + bob)], 2.2) * body, belt)
+    elif t == "ninja":
         by = 39.5 + bob
         band = p.rect(10, by - 1.1, 30, by + 1.1) * body
         p.fill(band, "#e8413c")
 
 
+def _wings(p, k, view, ph, bob, layer):
+    g = k["glove"]
+    if view == "side":
+        if layer == "front":
+            p.paint(p.ell(21.5 - 1.2 * ph, 38 + bob, 3.4, 6.0, rot=-12 + 10 * ph), g, ow=0.7, k=1.2)
+        return
+    if layer != "front":
+        return
+    for sgn, lift in ((-1, -ph), (1, ph)):
+        p.paint(p.ell(20 + sgn * 10.2, 37.2 + bob + 1.0 * lift, 2.9, 5.6, rot=sgn * (28 + 6 * lift)), g, ow=0.7, k=1.2)
+
+
 def _hands(p, k, view, ph, bob, layer):
+    if k["trait"] == "owl":
+        _wings(p, k, view, ph, bob, layer)
+        return
     g = k["glove"]
     if view == "side":
         if layer == "back":
@@ -156,8 +194,40 @@ def _face(p, k, view, bob):
             p.fill(p.rect(x - 0.8, 17 + bob, x, 19 + bob, 0.3), "#ffffff")
         p.fill(p.arc(fx + (1.5 if side else 0), 23.2 + bob, 2.4, 1.0, 20, 160, 0.8), "#7ff9ff")
         return
+    if t == "owl":
+        # heart-shaped face disc round two big eyes, a hooked beak below them
+        disc = 0
+        for x in ex:
+            disc = np.maximum(disc, p.ell(x + (0.3 if side else 0), 19.4 + bob, 5.4 if not side else 4.6, 5.6))
+        p.paint(disc, k["face"], ow=0.55, k=1.4, shade=0.15, light=0.1)
+        for x in ex:
+            p.paint(p.ell(x + (0.3 if side else 0), 19.4 + bob, 3.2 if not side else 2.5, 3.5), "#ffc02e", ow=0.5,
+                    k=0.6, shade=0.1, light=0)
+            p.fill(p.ell(x + (0.7 if side else 0), 19.7 + bob, 1.7 if not side else 1.4, 2.1), INK)
+            p.fill(p.circ(x - 0.5 + (0.5 if side else 0), 18.6 + bob, 0.75), "#ffffff")
+        bx = 31.0 if side else 20.0
+        beak = [(bx - 1.8, 22.3 + bob), (bx + 1.8, 22.3 + bob), (bx + (1.6 if side else 0), 26.0 + bob)] if not side \
+            else [(29.5, 21.8 + bob), (33.8, 22.8 + bob), (31.2, 25.6 + bob)]
+        p.paint(p.poly(beak), "#ff8a2a", ow=0.5, k=0.6, shade=0.2)
+        return
+    if t == "knight":
+        # closed helm: a visor plate with an eye slit and breathing holes
+        x0, x1 = (21.0, 33.6) if side else (9.8, 30.2)
+        p.paint(p.rect(x0, 13.2 + bob, x1, 28.6 + bob, 3.0), "#7d889e", ow=0.6, k=1.2, shade=0.25, light=0.3)
+        p.fill(p.rect(x0 + 1.3, 17.0 + bob, x1 - (0.2 if side else 1.3), 21.8 + bob, 1.6), "#1d2130")
+        for x in ex:
+            p.fill(p.ell(x + (0.6 if side else 0), 19.4 + bob, 1.5 if side else 1.8, 1.5), "#fffbe8")
+            p.fill(p.circ(x + (0.9 if side else 0.3), 19.6 + bob, 0.75), INK)
+        holes = ((29.0, 31.2) if side else (14.0, 16.2, 23.8, 26.0))
+        for x in holes:
+            p.fill(p.circ(x, 25.0 + bob, 0.55), "#2b2438")
+        return
     if t == "frog":
-        _cheeks(p, (29.0,) if side else (11.8, 28.2), 24 + bob)
+        # toad spots on the crown instead of blushing cheeks
+        for (x, y, r) in (((26.0, 15.5, 1.3), (29.5, 19.0, 0.9)) if side else
+                          ((16.5, 14.8, 1.2), (23.8, 14.2, 1.4), (20.2, 12.0, 0.9), (29.0, 18.5, 0.9),
+                           (11.0, 18.5, 0.9))):
+            p.fill(p.circ(x, y + bob, r), darken(k["head"], 0.22))
         mouth = p.arc(fx + (2 if side else 0), 23.0 + bob, 6.0 if not side else 4.5, 3.0, 15, 165, 0.9)
         p.fill(mouth, INK)
         return
@@ -170,7 +240,7 @@ def _face(p, k, view, bob):
     if t == "bunny" or t == "fox":
         muzzle = p.ell(fx + (1 if side else 0), 22.5 + bob, 7.5 if side else 10.5, 8.0)
         p.paint(muzzle, k["face"], ow=0, k=2.0, shade=0.15, light=0.1)
-    elif t not in ("viking", "king"):
+    elif t not in ("viking", "king", "aviator"):
         plate = p.ell(fx, 21.2 + bob, 7.6 if side else 10.6, 8.6)
         p.paint(plate, k["face"], ow=0.6, k=2.2, shade=0.2, light=0.2)
     for x in ex:
@@ -208,9 +278,19 @@ def _hair_back(p, k, bob):
         p.fill(hair, "#8a5a3a" if t == "king" else "#e8772e")
     elif t == "ninja":
         pass
-    elif t in ("antenna", "goggles", "knight"):
+    elif t == "knight":
         # helmet seam
         p.fill(p.line([(20, 8 + bob), (20, 30 + bob)], 0.8), darken(k["head"], 0.25))
+    elif t == "aviator":
+        hair = p.ell(20, 24 + bob, 12.6, 9.5) * p.circ(20, 20 + bob, 13.4)
+        p.fill(hair, "#5b3a24")
+    elif t == "owl":
+        # feathered crown: rows of darker scallops
+        head = p.circ(20, 20 + bob, 13.4)
+        for row, y in enumerate((14.0, 19.5, 25.0)):
+            for i in range(4 - row % 2):
+                x = 12.5 + i * 5.0 + (2.5 if row % 2 else 0)
+                p.fill(p.arc(x, y + bob, 2.2, 1.5, 20, 160, 0.6) * head, darken(k["head"], 0.2))
 
 
 def _trait_back_layer(p, k, view, bob, ph):
@@ -232,6 +312,17 @@ def _trait_back_layer(p, k, view, bob, ph):
             tail = p.ell(7.5, 37 + bob - ph, 4.6, 8.0, rot=-50)
             p.paint(tail, k["suit"], ow=0.7, k=1.6)
             p.paint(p.ell(3.8, 33.5 + bob - ph, 2.4, 2.8, rot=-50), "#fff1dc", ow=0.5, k=0.8)
+    elif t == "aviator":
+        # the scarf's loose end streams out behind
+        sway = 0.9 * ph
+        if view == "down":
+            end = p.poly([(24, 31 + bob), (27.5, 30.5 + bob), (33.5, 38 + bob + sway), (30, 39.5 + bob + sway)])
+        else:
+            end = p.poly([(14, 30.5 + bob), (17, 32.5 + bob), (6.5, 36 + bob - sway), (4.2, 32.8 + bob - sway)])
+        p.paint(end, k["belt"], ow=0.6, k=1.0, shade=0.25)
+    elif t == "owl" and view == "side":
+        tail = p.poly([(13, 38 + bob), (12, 44 + bob), (6.5, 45.5 + bob), (7.5, 41 + bob)])
+        p.paint(tail, k["glove"], ow=0.6, k=1.0)
     elif t == "ninja" and view in ("down", "side"):
         ax = 31 if view == "down" else 8.5
         sway = 0.9 * ph
@@ -245,20 +336,38 @@ def _trait_top(p, k, view, bob, ph):
     t = k["trait"]
     side = view == "side"
     back = view == "up"
-    if t == "antenna":
-        x0, x1 = (18.5, 16.8) if side else (20, 21)
-        p.fill(p.line([(x0, 7 + bob), (x1, 2.4 + bob)], 1.2), INK)
-        p.paint(p.circ(x1 + 0.3, 2.6 + bob, 2.5), "#ff4f86", ow=0.6, k=1.0, gloss=0.5)
-    elif t == "goggles":
-        strap_y = 12.5 + bob
+    if t == "owl":
+        # feather tufts at the top corners of the head
+        tufts = [(1,)] if side else [(-1,), (1,)]
+        for (sgn,) in tufts:
+            if side:
+                pts = [(15.5, 8.5 + bob), (12.0, 1.8 + bob), (20.5, 7.2 + bob)]
+            else:
+                pts = [(20 + sgn * 5.5, 8.0 + bob), (20 + sgn * 12.0, 2.4 + bob), (20 + sgn * 11.8, 11.5 + bob)]
+            p.paint(p.poly(pts), k["glove"], ow=0.7, k=1.0)
+        if not back:
+            # brow feathers between the eyes
+            bx = 26.5 if side else 20
+            p.paint(p.poly([(bx - 3.2, 13.5 + bob), (bx + 3.2, 13.5 + bob), (bx, 17.2 + bob)]), k["glove"], ow=0.5,
+                    k=0.6, shade=0.1)
+    elif t == "aviator":
+        # leather flying cap with ear flaps and goggles pushed up on it
         head = p.circ(20, 20 + bob, 13.4)
-        p.fill(p.rect(5, strap_y - 1.6, 35, strap_y + 1.6) * head, "#2b2438")
+        cap = head * p.rect(0, 0, 40, (15.5 if not back else 26) + bob)
+        p.paint(cap, "#6b4226", ow=0.7, k=2.0, gloss=0.3)
+        flaps = () if back else ((17.5,) if side else (8.0, 32.0))
+        for x in flaps:
+            flap = p.rect(x - 2.8, 13.5 + bob, x + 2.8, 26 + bob, 2.6)
+            p.paint(flap, "#6b4226", ow=0.6, k=1.0)
+            p.fill(p.rect(x - 1.6, 25.2 + bob, x + 1.6, 26.2 + bob), "#fbe3b0")
+        strap_y = 11.2 + bob
+        p.fill(p.rect(5, strap_y - 1.2, 35, strap_y + 1.2) * head, "#2b2438")
         lenses = () if back else ((27.5,) if side else (15.2, 24.8))
         for x in lenses:
-            p.paint(p.circ(x, strap_y - 0.2, 3.6), "#ffd23f", ow=0.6, k=1.0)
-            p.paint(p.circ(x, strap_y - 0.2, 2.2), "#58d0e8", ow=0.5, k=0.8, gloss=0.7)
+            p.paint(p.circ(x, strap_y - 0.3, 3.4), "#c9ced8", ow=0.6, k=1.0)
+            p.paint(p.circ(x, strap_y - 0.3, 2.1), "#58d0e8", ow=0.5, k=0.8, gloss=0.7)
         if back:
-            p.paint(p.rect(17.5, strap_y - 2, 22.5, strap_y + 2, 0.8), "#ffd23f", ow=0.5, k=0.8)
+            p.paint(p.rect(17.5, strap_y - 1.8, 22.5, strap_y + 1.8, 0.8), "#c9ced8", ow=0.5, k=0.8)
     elif t == "fox":
         ears = [(-1, 11.0)] if side else [(-1, 0), (1, 0)]
         for sgn, shiftx in ears:
@@ -287,9 +396,11 @@ def _trait_top(p, k, view, bob, ph):
         if side:
             plume = p.poly([(19, 8 + bob), (16, 1.5 + bob), (10, 0.8 + bob), (3.5, 4.5 + bob), (6, 6.5 + bob),
                             (11, 5.2 + bob), (14, 8.5 + bob)])
+            p.paint(plume, "#e8413c", ow=0.7, k=1.4)
         else:
-            plume = p.poly([(16.5, 8 + bob), (16.5, 3 + bob), (20, 0.6 + bob), (23.5, 3 + bob), (23.5, 8 + bob)])
-        p.paint(plume, "#e8413c", ow=0.7, k=1.4)
+            # a fan of three feathers, red, white, red
+            for dx, rot, col in ((-3.6, -28, "#e8413c"), (3.6, 28, "#e8413c"), (0, 0, "#fffdf5")):
+                p.paint(p.ell(20 + dx, 4.6 + bob + abs(dx) * 0.25, 1.9, 4.4, rot=rot), col, ow=0.6, k=0.9)
     elif t == "bunny":
         if side:
             ears = [(13.5, 5.5, 2.8, 6.5, -30), (18.5, 4.5, 2.8, 6.5, -12)]
@@ -321,9 +432,11 @@ def _trait_top(p, k, view, bob, ph):
                        (20 + sgn * 14.5, 4 + bob), (20 + sgn * 8.5, 7.5 + bob)]
             p.paint(p.poly(pts), "#fff1dc", ow=0.7, k=1.2)
     elif t == "robot":
-        ax = 16.5 if side else 20
-        p.fill(p.line([(ax, 8 + bob), (ax, 3 + bob)], 1.1), INK)
-        p.paint(p.circ(ax, 2.8 + bob, 2.2), "#ff5a5a", ow=0.6, k=0.8, gloss=0.6)
+        # a squat warning lamp on a base plate, no stalk
+        ax = 18.5 if side else 20
+        p.paint(p.rect(ax - 5, 6.2 + bob, ax + 5, 8.6 + bob, 1.0), "#8d99ab", ow=0.6, k=0.6)
+        lamp = p.ell(ax, 6.4 + bob, 3.6, 3.4) * p.rect(0, 0, 40, 6.4 + bob)
+        p.paint(lamp, "#ffb62e", ow=0.6, k=0.8, gloss=0.6)
         bolts = ((19.5,) if side else (7.2, 32.8))
         for x in bolts:
             p.paint(p.circ(x, 21 + bob, 2.4), "#8d99ab", ow=0.6, k=0.8)
@@ -367,8 +480,12 @@ def draw_figure(c, kind, direction, frame, ox=0.0, oy=0.0, s=1.0, ink_s=None, st
             tail = p.ell(20, 40.5 + bob, 5.0, 7.2, rot=8 * ph)
             p.paint(tail, k["suit"], ow=0.7, k=1.8)
             p.paint(p.ell(20 + 0.6 * ph, 46 + bob, 3.0, 2.4), "#fff1dc", ow=0.5, k=0.8)
-        elif t == "goggles":
-            pass
+        elif t == "aviator":
+            end = p.poly([(18, 30 + bob), (22, 30 + bob), (23.5 + 0.8 * ph, 41 + bob), (19.5 + 0.8 * ph, 41.5 + bob)])
+            p.paint(end, k["belt"], ow=0.6, k=1.0, shade=0.25)
+        elif t == "owl":
+            fan = p.poly([(16, 41 + bob), (24, 41 + bob), (25, 46 + bob), (20, 47.5 + bob), (15, 46 + bob)])
+            p.paint(fan, k["glove"], ow=0.6, k=1.0)
     else:
         _trait_back_layer(p, k, view, bob, ph)
         _hands(p, k, view, ph, bob, "back")
@@ -462,3 +579,17 @@ def dead_frames(kind):
     out.append(Image.fromarray(ga.astype(np.uint8), "RGBA"))
     del arr
     return out
+
+
+def trail(kind, direction):
+    """A sprint afterimage: the standing figure washed in a cool speed tint
+    without its ink line or shadow, so four of them fading behind a runner
+    read as motion and never as extra players."""
+    c = Canvas(BOX_W, BOX_H)
+    draw_figure(c, kind, direction, 2, sticker=False, shadow=False)
+    a = c.px[:, :, 3:]
+    tint = np.array([0.55, 0.9, 1.0], np.float32)
+    lum = (c.px[:, :, :3] * np.array([0.3, 0.55, 0.15], np.float32)).sum(axis=2, keepdims=True)
+    c.px[:, :, :3] = (lum * 0.45 + 0.55 * a) * tint
+    c.px *= 0.85
+    return c.image()

@@ -70,8 +70,9 @@ def start_background():
         _paste_img(c, match.bomb_frame(1), x, y)
     img = c.image()
     for k, x, y in ((1, 212, 320), (3, 268, 330), (10, 410, 326), (6, 468, 334)):
-        fig = characters.preview(k, 96, 112)
-        img.alpha_composite(fig, (x, y))
+        # tall enough for ears, tufts and crowns
+        fig = characters.preview(k, 96, 136)
+        img.alpha_composite(fig, (x, y - 24))
     return img
 
 
