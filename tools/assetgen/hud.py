@@ -35,30 +35,35 @@ SCORE = (176, 34)
 ROOM = (220, 26)
 
 
-def timer_plate():
-    """Behind txt_match_timer: a clock at the left, the MM:SS text on the rest."""
-    w, h = TIMER
+def _icon_plate(size, icon):
+    """A HUD plate with an icon at its left end; the text goes on the rest."""
+    w, h = size
     c = Canvas(w, h)
     _plate(c, 2, 2, w - 2, h - 5, PLATE)
-    return _with_icon(c.image(), "clock", 18, (h - 3) / 2, 24)
+    return _with_icon(c.image(), icon, 18, (h - 3) / 2, 24)
+
+
+def _icon_plate_text_box(size):
+    w, h = size
+    return [31, 4, w - 37, h - 11]
+
+
+def timer_plate():
+    """Behind txt_match_timer: a clock, then the MM:SS text."""
+    return _icon_plate(TIMER, "clock")
 
 
 def timer_plate_text_box():
-    w, h = TIMER
-    return [31, 4, w - 37, h - 11]
+    return _icon_plate_text_box(TIMER)
 
 
 def score_plate():
-    """Behind match_score_details: a star at the left, the score text on the rest."""
-    w, h = SCORE
-    c = Canvas(w, h)
-    _plate(c, 2, 2, w - 2, h - 5, PLATE)
-    return _with_icon(c.image(), "star", 18, (h - 3) / 2, 24)
+    """Behind match_score_details: a star, then the score text."""
+    return _icon_plate(SCORE, "star")
 
 
 def score_plate_text_box():
-    w, h = SCORE
-    return [31, 4, w - 37, h - 11]
+    return _icon_plate_text_box(SCORE)
 
 
 def room_plate():
