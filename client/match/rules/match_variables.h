@@ -1,0 +1,73 @@
+#pragma once
+// Every variable of the match on the wire, defined once: its name pattern,
+// who may send it, its type and range, and what it carries. The sender builds
+// names from it, the readers check names, senders and values against it, and
+// docs/PROTOCOL.md holds the same table (written by match_variables_markdown;
+// a test keeps the two equal).
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace boomgrid::rules {
+
+enum class VariableSender {
+  owner,       // player N itself: the message's thispl must be N
+  creator,     // the room's creator (slot 1 in the room wait screen)
+  any_player,  // whoever's player heads for a trap
+};
+
+enum class VariableType {
+  whole_number,    // decimal whole number within [min, max]
+  number,          // decimal number within [min, max] (positions, speeds)
+  flag,            // "0" or "1" (min and max say which of the two are sent)
+  text,            // any text up to max_length bytes
+  map_text,        // the nested list text of the grid, up to max_length bytes
+  tms_or_trap_id,  // a clock time >= 0, or a trap id: "-" and digits
+};
+
+struct MatchVariable {
+  std::string_view pattern;  // with one placeholder: <N> a player id, <k> a slot, <id> a trap id
+  VariableSender sender;
+  VariableType type;
+  double min = 0;
+  double max = 0;
+  size_t max_length = 0;  // text and map_text only
+  std::string_view carries;
+  std::string_view sent_when;
+};
+
+[[nodiscard]] std::span<const MatchVariable> match_variables();
+
+struct VariableName {
+  const MatchVariable* variable = nullptr;
+  int index = 0;              // N of pl<N>..., k of transfer_player_slot_<k>; 0 otherwise
+  std::string_view trap_id;   // <id> of trap<id>triggered
+};
+
+// The table entry of a received name, with its placeholder read. Player ids
+// <N> are 1..9, slots <k> 1..9, trap ids "-" and 1..30 digits; other names
+// (the kit's own, or anything else) are nullopt.
+[[nodiscard]] std::optional<VariableName> find_match_variable(std::string_view name);
+
+// Whether `value` is of the variable's type and within its range. The empty
+// text is refused for every type but text (a cleared entry is never sent).
+[[nodiscard]] bool match_value_ok(const MatchVariable& variable, std::string_view value);
+
+// Whether the player `sender_id` may send this name: its own pl<N> entries,
+// the creator's entries only from `room_creator_id`, trap triggers from anyone.
+[[nodiscard]] bool sender_may_send(const VariableName& name, int sender_id, int room_creator_id);
+
+// The name of player `id`'s entry: player_variable(3, "bombx") is "pl3bombx".
+[[nodiscard]] std::string player_variable(int id, std::string_view suffix);
+// "&name=value", the form every pair takes in a variable message.
+[[nodiscard]] std::string wire_pair(std::string_view name, std::string_view value);
+// Numbers as the wire writes them: the shortest decimal that reads back the
+// same (60, -100, 6.2).
+[[nodiscard]] std::string wire_number(double value);
+
+// The table in Markdown, as docs/PROTOCOL.md shows it.
+[[nodiscard]] std::string match_variables_markdown();
+
+}  // namespace boomgrid::rules
