@@ -100,12 +100,29 @@ def normalise(x, peak=0.9):
 
 
 def fades(x, rate, fin=0.002, fout=0.02):
+    """Raised-cosine fades: the first and last samples are exactly zero and
+    the slope eases in and out, so neither end clicks."""
     a, b = int(fin * rate), int(fout * rate)
     if a:
-        x[:a] *= np.linspace(0, 1, a)
+        x[:a] *= 0.5 - 0.5 * np.cos(np.linspace(0, np.pi, a))
     if b:
-        x[-b:] *= np.linspace(1, 0, b)
+        x[-b:] *= 0.5 + 0.5 * np.cos(np.linspace(0, np.pi, b))
     return x
+
+
+# effects peak at -1.5 dBFS: headroom below full scale for the mixer and
+# for the 16-bit rounding, and a clear margin under the -1 dBFS limit
+SFX_PEAK = 10 ** (-1.5 / 20)
+
+
+def finish_effect(x, rate, fin=0.003, fout=0.03, peak=SFX_PEAK):
+    """Every effect ends here: no DC (a gentle 20 Hz high-pass, then the
+    mean taken out), the same peak level for all, and click-free ends."""
+    x = fades(fft_filter(x, rate, lo=20.0, order=2), rate, fin, fout)
+    # what offset is left goes out in the fades' shape, so the ends stay at zero
+    w = fades(np.ones_like(x), rate, fin, fout)
+    x = x - (x.mean() / w.mean()) * w
+    return normalise(x, peak)
 
 
 # ----------------------------------------------------------------- effects
@@ -119,7 +136,7 @@ def sfx_klik():
     body = np.sin(2 * np.pi * 420 * t * (1 - 0.3 * t / 0.07)) * np.exp(-t / 0.016) * 0.6
     noise = fft_filter(rng.standard_normal(n), rate, 2500, 9000) * np.exp(-t / 0.003) * 0.5
     x = tick + body + noise
-    return fades(normalise(x, 0.8), rate, 0.0005, 0.01)
+    return finish_effect(x, rate, 0.0005, 0.01, peak=0.8)
 
 
 def _explosion(seed, dur, thump_f0, thump_f1, thump_tau, body_taus, bright, crackle, rumble=0.0):
@@ -152,7 +169,7 @@ def _explosion(seed, dur, thump_f0, thump_f1, thump_tau, body_taus, bright, crac
         wob = 1 + rumble * np.sin(2 * np.pi * 7.5 * t) * np.exp(-t / 0.5)
         x = x * wob
     x = soft_clip(normalise(x, 1.0), 2.2)
-    return fades(normalise(x, 0.92), rate, 0.0005, 0.08)
+    return finish_effect(x, rate, 0.002, 0.08)
 
 
 def sfx_bomb1():
@@ -171,45 +188,53 @@ def sfx_bomb3():
     return x
 
 
+def _glide(f, rate):
+    """Phase of a tone whose frequency follows the array f (Hz per sample)."""
+    return 2 * np.pi * np.cumsum(f) / rate
+
+
 def sfx_bonus_new():
+    """Pick-up: a quick upward swoop into a bell-like ping with a sparkle of
+    noise. No note sequence: a glide and inharmonic partials, so it reads as
+    "got it" without being a tune."""
     rate = SFX_RATE
-    dur = 0.55
+    dur = 0.5
     n = int(dur * rate)
-    x = np.zeros(n)
-    notes = [84, 88, 91, 96]  # C6 E6 G6 C7
-    for i, m in enumerate(notes):
-        start = int(i * 0.055 * rate)
-        ln = n - start
-        tone = additive(midi_hz(m), ln, rate, square_amps(7, 0.3)) * 0.6 + \
-            additive(midi_hz(m + 12), ln, rate, [1.0]) * 0.25
-        e = env_ad(ln, rate, 0.003, 0.09 if i < 3 else 0.22)
-        x[start:] += tone * e * (0.8 + 0.1 * i)
     t = t_axis(n, rate)
-    shimmer = np.sin(2 * np.pi * (2600 + 2400 * t / dur) * t) * np.exp(-t / 0.15) * 0.15
-    x += shimmer * np.clip((t - 0.15) / 0.02, 0, 1)
-    # a short echo makes it sparkle
-    d = int(0.09 * rate)
-    y = x.copy()
-    y[d:] += 0.35 * x[:-d]
-    return fades(normalise(y, 0.75), rate, 0.001, 0.05)
+    rng = np.random.default_rng(21)
+    # the swoop: 480 Hz up to 1500 Hz in 90 ms, a little vibrato on top
+    f = 480 + 1020 * (1 - np.exp(-t / 0.03))
+    f *= 1 + 0.012 * np.sin(2 * np.pi * 24 * t)
+    swoop = (np.sin(_glide(f, rate)) + 0.3 * np.sin(2 * _glide(f, rate))) * env_ad(n, rate, 0.004, 0.07)
+    # the ping: partials of a small struck bar (1 : 2.76 : 5.40), starting as the swoop lands
+    start = int(0.07 * rate)
+    m = n - start
+    tb = t_axis(m, rate)
+    ping = np.zeros(n)
+    for ratio, amp, tau in ((1.0, 0.8, 0.18), (2.76, 0.35, 0.09), (5.40, 0.15, 0.05)):
+        ping[start:] += amp * np.sin(2 * np.pi * 1500 * ratio * tb) * np.exp(-tb / tau)
+    ping[start:] *= np.clip(tb / 0.002, 0, 1)
+    sparkle = fft_filter(rng.standard_normal(n), rate, 5000, 11000) * np.exp(-np.maximum(t - 0.07, 0) / 0.06)
+    sparkle *= np.clip((t - 0.06) / 0.01, 0, 1) * 0.12
+    return finish_effect(swoop * 0.7 + ping + sparkle, rate, 0.002, 0.06, peak=10 ** (-3.0 / 20))
 
 
 def sfx_bonus_end():
+    """Sprint over: a tone that sags and slows like a spring running down,
+    with a soft puff of air; no notes, so it is no tune."""
     rate = SFX_RATE
     dur = 0.6
     n = int(dur * rate)
     t = t_axis(n, rate)
-    f = 880 * np.exp(-t / 0.28) + 180
-    f *= 1 + 0.03 * np.sin(2 * np.pi * 14 * t)
-    ph = 2 * np.pi * np.cumsum(f) / rate
+    rng = np.random.default_rng(22)
+    f = 700 * np.exp(-t / 0.22) + 150
+    # the wobble slows down as the tone falls
+    f *= 1 + 0.05 * np.sin(2 * np.pi * np.cumsum(18 * np.exp(-t / 0.3) + 4) / rate)
+    ph = _glide(f, rate)
     tone = sum(a * np.sin(k * ph) for k, a in enumerate(tri_amps(9), start=1) if a)
-    e = np.clip(t / 0.01, 0, 1) * np.exp(-t / 0.3)
-    blip = np.zeros(n)
-    for i, m in enumerate((79, 72)):
-        s0 = int((0.02 + i * 0.11) * rate)
-        ln = int(0.1 * rate)
-        blip[s0:s0 + ln] += additive(midi_hz(m), ln, rate, square_amps(5)) * env_ad(ln, rate, 0.002, 0.05) * 0.4
-    return fades(normalise(tone * e * 0.8 + blip, 0.7), rate, 0.001, 0.05)
+    tone *= np.clip(t / 0.01, 0, 1) * np.exp(-t / 0.28)
+    puff = fft_filter(rng.standard_normal(n), rate, 300, 2500) * np.exp(-t / 0.12) * np.clip(t / 0.02, 0, 1) * 0.25
+    return finish_effect(tone * 0.8 + puff, rate, 0.002, 0.06, peak=10 ** (-3.0 / 20))
 
 
 # ------------------------------------------------------------ instruments
@@ -494,8 +519,8 @@ SOUNDS = {
     "sfx_bomb1": (sfx_bomb1, SFX_RATE, "explosion: deep, round boom (one of three, picked at random)"),
     "sfx_bomb2": (sfx_bomb2, SFX_RATE, "explosion: short, punchy crack (one of three, picked at random)"),
     "sfx_bomb3": (sfx_bomb3, SFX_RATE, "explosion: rolling rumble with debris (one of three, picked at random)"),
-    "sfx_bonus_new": (sfx_bonus_new, SFX_RATE, "bonus pack picked up: rising chime"),
-    "sfx_bonus_end": (sfx_bonus_end, SFX_RATE, "sprint (speed bonus) over: falling power-down"),
+    "sfx_bonus_new": (sfx_bonus_new, SFX_RATE, "bonus pack picked up: upward swoop into a bell-like ping"),
+    "sfx_bonus_end": (sfx_bonus_end, SFX_RATE, "sprint (speed bonus) over: a tone sagging and slowing down"),
     "main_music": (main_music, MUSIC_RATE, "start screen music, upbeat, seamless loop (play looping)"),
     "lite_music": (lite_music, MUSIC_RATE, "log-in, lobby and match music, relaxed, seamless loop (play looping)"),
 }

@@ -145,7 +145,8 @@ def _job_match_objects():
     names = {1: "bomb up", 2: "fire up", 3: "speed (sprint)", 4: "invisibility", 5: "silver coin", 6: "gold coin"}
     for k in range(1, 7):
         out.append(("match/bonus_%d.png" % k, match.bonus_pack(k),
-                    {"role": "bonus pack kind %d: %s" % (k, names[k]), "clip": "bonus pack", "look": k,
+                    {"role": "bonus pack kind %d: %s (a glass bubble on the floor)" % (k, names[k]),
+                     "clip": "bonus pack", "look": k,
                      "anchor_is": "tile centre"}))
     for i, n in enumerate(match.POWERUP_NAMES, start=1):
         out.append(("match/powerup_%s.png" % n, match.powerup_icon(n, 32),

@@ -298,31 +298,36 @@ def coin(gold=True, size=24):
     return c.image()
 
 
-PACK_COLOURS = {1: "#e8553c", 2: "#f7931e", 3: "#3a86ff", 4: "#8e5bd8", 5: "#7c8fb0", 6: "#2fae60"}
+PACK_COLOURS = {1: "#e8553c", 2: "#f7931e", 3: "#3a86ff", 4: "#8e5bd8", 5: "#2aa89c", 6: "#2fae60"}
 
 
 def bonus_pack(kind):
-    """A bonus pack lying on a tile: a rounded plate with the bonus on it."""
+    """A bonus pack lying on a tile: a glass bubble in the bonus's colour,
+    the bonus inside it, a shadow on the floor below."""
     c = Canvas(40, 40)
     p = Pen(c)
-    p.fill(blur(p.rect(6, 10, 38, 39, 8), 6), "#1d1230", 0.35)
     col = PACK_COLOURS[kind]
-    p.paint(p.rect(4.5, 7.5, 35.5, 37.5, 7), darken(col, 0.3), ow=0.9, k=2)
-    p.paint(p.rect(4.5, 4.5, 35.5, 33.5, 7), col, ow=0.9, k=4, gloss=0.35)
-    p.fill(p.rect(7, 7, 33, 31, 5.5) - p.rect(8.2, 8.2, 31.8, 29.8, 4.8), lighten(col, 0.45), 0.6)
-    cx, cy = 20, 19.5
+    p.fill(blur(p.ell(20, 35.5, 12, 3.2), 4), "#1d1230", 0.4)
+    ball = p.circ(20, 19, 16)
+    c.fill(ball, c.rgrad(lighten(col, 0.75), lighten(col, 0.2), 15, 13, 20))
+    ring = ball - p.circ(20, 19, 13.6)
+    c.paint(np.clip(ring, 0, 1), col, ow=0.6, k=1.5, shade=0.35, light=0.3)
+    cx, cy = 20, 19
     if kind == 1:
-        _icon_bomb(c, cx, cy, 0.95)
+        _icon_bomb(c, cx, cy, 0.85)
     elif kind == 2:
-        _icon_flame(c, cx - 1, cy, 0.95)
+        _icon_flame(c, cx - 1, cy, 0.85)
     elif kind == 3:
-        _icon_boot(c, cx, cy, 0.95)
+        _icon_boot(c, cx, cy, 0.85)
     elif kind == 4:
-        _ghost(c, cx, cy, 1.0, alpha=0.75)
-        _sparkle(c, 28.5, 10.5, 3.2)
-        _sparkle(c, 11, 26, 2.2)
+        _ghost(c, cx, cy + 0.5, 0.9, alpha=0.8)
+        _sparkle(c, 26.5, 11.5, 2.6)
+        _sparkle(c, 13, 25, 1.8)
     elif kind in (5, 6):
-        _coin(c, cx, cy, 10, gold=(kind == 6))
+        _coin(c, cx, cy, 9.5, gold=(kind == 6))
+    # the glass: a bright arc at the top left, a small glint at the bottom right
+    p.fill(p.arc(20, 19, 11.5, 11.5, 200, 255, 2.2), "#ffffff", 0.75)
+    p.fill(p.circ(27.5, 26.5, 1.3), "#ffffff", 0.6)
     c.sticker(0.6)
     return c.image()
 
