@@ -1,6 +1,5 @@
 #include "client/embedded_default.h"
 
-#include <cstdlib>
 #include <mutex>
 
 #include "client/platform/data_dir.h"
@@ -39,17 +38,11 @@ struct EmbeddedParts {
   }
 };
 
-std::optional<std::string> environment(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
 // The room server on a free loopback port, with the same BOOMGRID_* settings
 // (the hash salt above all) that the game reads.
 std::optional<std::string> start_rooms(EmbeddedParts& parts, uint16_t& port) {
   room::ServerConfig config;
-  if (const room::ConfigStatus status = room::apply_environment(config, environment); !status)
+  if (const room::ConfigStatus status = room::apply_environment(config, process_environment()); !status)
     return "room server settings: " + status.error;
   config.listen = "127.0.0.1:0";
   auto sink = parts.trace;
@@ -67,7 +60,7 @@ std::optional<std::string> start_rooms(EmbeddedParts& parts, uint16_t& port) {
 std::optional<std::string> start_web(EmbeddedParts& parts, const std::filesystem::path& folder, uint16_t room_port) {
   web::WebSettings settings = web::default_web_settings();
   // The signing inputs come from the same environment the game reads them from.
-  if (auto problem = web::apply_environment(settings, web::process_environment()))
+  if (auto problem = web::apply_environment(settings, process_environment()))
     return "web service settings: " + *problem;
   settings.listen_host = "127.0.0.1";
   settings.listen_port = 0;

@@ -71,11 +71,7 @@ std::optional<std::string> game_settings(const ClientOptions& options, const std
   // from this source, and two players must not share them.
   settings.random_seed = options.seed_given ? options.seed : std::random_device{}();
   if (const char* salt = std::getenv("BOOMGRID_HASH_SALT")) settings.message_hash_salt = salt;
-  return apply_signing_environment(settings.signing_inputs, [](const std::string& name) -> std::optional<std::string> {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  });
+  return apply_signing_environment(settings.signing_inputs, process_environment());
 }
 
 // Everything one game needs besides its display, built in dependency order.

@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "common/dev_defaults.h"
 #include "server/room/room_config.h"
@@ -35,23 +33,12 @@ std::string settings_help() {
 
 bool load_config(ServerConfig& config, const std::string& path, std::string& error) {
   if (!path.empty()) {
-    std::ifstream file(path);
-    if (!file) {
-      error = "cannot read " + path;
-      return false;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    if (ConfigStatus status = apply_config_text(config, text.str()); !status) {
-      error = path + ": " + status.error;
+    if (ConfigStatus status = apply_config_file(config, path); !status) {
+      error = status.error;
       return false;
     }
   }
-  ConfigStatus status = apply_environment(config, [](const std::string& name) -> std::optional<std::string> {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  });
+  ConfigStatus status = apply_environment(config, boomgrid::process_environment());
   if (!status) error = status.error;
   return static_cast<bool>(status);
 }

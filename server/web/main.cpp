@@ -26,7 +26,7 @@ std::optional<std::string> gather_settings(const CommandLine& cli, WebSettings& 
   settings = default_web_settings();
   if (!cli.config.empty())
     if (auto error = apply_config_file(settings, cli.config)) return error;
-  if (auto error = apply_environment(settings, process_environment())) return error;
+  if (auto error = apply_environment(settings, boomgrid::process_environment())) return error;
   if (!cli.listen.empty()) {
     auto address = parse_host_port(cli.listen);
     if (!address) return "--listen expects HOST:PORT";
@@ -36,7 +36,7 @@ std::optional<std::string> gather_settings(const CommandLine& cli, WebSettings& 
   if (!cli.db.empty()) {
     // Anything on a command line is visible to every user of the machine.
     if (connection_string_has_password(cli.db))
-      return "--db must not carry a password; set db_password in the config file or BOOMGRID_DB_PASSWORD";
+      return "--db must not carry a password; set db_password in the config file or BOOMGRID_WEB_DB_PASSWORD";
     settings.db = cli.db;
   }
   if (!cli.room_servers.empty())

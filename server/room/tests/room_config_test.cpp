@@ -40,10 +40,11 @@ TEST(RoomConfig, MistakesAreReportedWithTheirLine) {
     const char* error;
   };
   for (Case c : {Case{"max_rooms=1\nmax_room=2\n", "line 2: unknown setting 'max_room'"},
-                 Case{"max_rooms=-1\n", "line 1: bad value for 'max_rooms'"},
-                 Case{"max_room_players=100\n", "line 1: bad value for 'max_room_players'"},
-                 Case{"idle_timeout_ms=10s\n", "line 1: bad value for 'idle_timeout_ms'"},
-                 Case{"just words\n", "line 1: expected key=value"}}) {
+                 Case{"max_rooms=-1\n", "line 1: bad value for 'max_rooms': expects a whole number from 0 to 1099511627776"},
+                 Case{"max_room_players=100\n", "line 1: bad value for 'max_room_players': expects a whole number from 1 to 99"},
+                 Case{"idle_timeout_ms=10s\n",
+                      "line 1: bad value for 'idle_timeout_ms': expects a whole number from 1 to 1099511627776"},
+                 Case{"just words\n", "line 1: expected name = value"}}) {
     ServerConfig config;
     EXPECT_EQ(apply_config_text(config, c.text).error, c.error) << c.text;
   }

@@ -1,10 +1,10 @@
 #include "server/web/service/web_settings.h"
 
+#include "common/signing_settings.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
-#include <fstream>
 
 #ifndef BOOMGRID_ASSETS_DIR
 #define BOOMGRID_ASSETS_DIR "assets"
@@ -13,55 +13,12 @@
 namespace boomgrid::web {
 namespace {
 
-using Setter = std::function<std::optional<std::string>(WebSettings&, const std::string&)>;
-
-struct SettingEntry {
-  const char* name;
-  Setter apply;
-};
-
 std::string trim(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();
   while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
   while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
   return std::string(text.substr(begin, end - begin));
-}
-
-std::optional<long long> parse_integer(const std::string& text) {
-  long long value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// Stores the number if it lies in [min, max]; otherwise the complaint.
-template <class T>
-[[nodiscard]] std::optional<std::string> set_integer(T& target, const std::string& text, long long min, long long max) {
-  auto value = parse_integer(text);
-  if (!value || *value < min || *value > max)
-    return "expects a whole number from " + std::to_string(min) + " to " + std::to_string(max);
-  target = static_cast<T>(*value);
-  return std::nullopt;
-}
-
-template <class T>
-Setter integer_setting(T WebSettings::*field, long long min, long long max) {
-  return [field, min, max](WebSettings& s, const std::string& text) { return set_integer(s.*field, text, min, max); };
-}
-
-Setter text_setting(std::string WebSettings::*field) {
-  return [field](WebSettings& s, const std::string& text) -> std::optional<std::string> {
-    s.*field = text;
-    return std::nullopt;
-  };
-}
-
-template <class T>
-Setter signing_integer(T SigningInputs::*field, long long min, long long max) {
-  return [field, min, max](WebSettings& s, const std::string& text) {
-    return set_integer(s.signing.*field, text, min, max);
-  };
 }
 
 std::vector<std::string> split_list(const std::string& text) {
@@ -77,82 +34,31 @@ std::vector<std::string> split_list(const std::string& text) {
   return out;
 }
 
-const std::vector<SettingEntry>& setting_table() {
-  // Built once per call site; the table itself holds no state that changes.
-  static const std::vector<SettingEntry> table = {
-      {"listen_host", text_setting(&WebSettings::listen_host)},
-      {"listen_port", integer_setting(&WebSettings::listen_port, 0, 65535)},
-      {"io_threads", integer_setting(&WebSettings::io_threads, 1, 256)},
-      {"worker_threads", integer_setting(&WebSettings::worker_threads, 1, 1024)},
-      {"tls_cert_file", text_setting(&WebSettings::tls_cert_file)},
-      {"tls_key_file", text_setting(&WebSettings::tls_key_file)},
-      {"idle_connection_ms", integer_setting(&WebSettings::idle_connection_ms, 100, 86'400'000)},
-      {"max_connections", integer_setting(&WebSettings::max_connections, 1, 1'000'000)},
-      {"db", text_setting(&WebSettings::db)},
-      {"db_password", text_setting(&WebSettings::db_password)},
-      {"data_dir", text_setting(&WebSettings::data_dir)},
-      {"assets_dir", text_setting(&WebSettings::assets_dir)},
-      {"sqlite_synchronous",
-       [](WebSettings& s, const std::string& text) -> std::optional<std::string> {
-         if (text != "NORMAL" && text != "FULL") return "expects NORMAL or FULL";
-         s.sqlite_synchronous = text;
-         return std::nullopt;
-       }},
-      {"signing_string_feed",
-       [](WebSettings& s, const std::string& text) -> std::optional<std::string> {
-         s.signing.string_feed = text;
-         return std::nullopt;
-       }},
-      {"signing_number_feed_count", signing_integer(&SigningInputs::number_feed_count, 1, 1'000'000)},
-      {"signing_seed", signing_integer(&SigningInputs::seed, 0, 9'999'999)},
-      {"signing_walk", signing_integer(&SigningInputs::walk, 0, 99)},
-      {"signing_token_size", signing_integer(&SigningInputs::token_size, 1, 9)},
-      {"room_servers",
-       [](WebSettings& s, const std::string& text) -> std::optional<std::string> {
-         auto list = parse_server_list(text);
-         if (!list) return "expects HOST:PORT,HOST:PORT";
-         s.room_servers = *list;
-         return std::nullopt;
-       }},
-      {"server_status_cache_ms", integer_setting(&WebSettings::server_status_cache_ms, 0, 3'600'000)},
-      {"room_status_timeout_ms", integer_setting(&WebSettings::room_status_timeout_ms, 10, 60'000)},
-      {"max_body_bytes", integer_setting(&WebSettings::max_body_bytes, 256, 1 << 20)},
-      {"max_field_bytes", integer_setting(&WebSettings::max_field_bytes, 64, 1 << 20)},
-      {"max_score_per_request", integer_setting(&WebSettings::max_score_per_request, 0, 1'000'000)},
-      {"max_coins_per_request", integer_setting(&WebSettings::max_coins_per_request, 1, 1'000'000)},
-      {"max_badge_count_per_request", integer_setting(&WebSettings::max_badge_count_per_request, 1, 1'000'000)},
-      {"login_grant_ms", integer_setting(&WebSettings::login_grant_ms, 1'000, 3'600'000)},
-      {"session_idle_ms", integer_setting(&WebSettings::session_idle_ms, 60'000, 365LL * 86'400'000)},
-      {"login_limit_per_name", integer_setting(&WebSettings::login_limit_per_name, 0, 1'000'000'000)},
-      {"login_limit_per_address", integer_setting(&WebSettings::login_limit_per_address, 0, 1'000'000'000)},
-      {"login_limit_window_ms", integer_setting(&WebSettings::login_limit_window_ms, 1'000, 86'400'000)},
-      {"password_ops_limit", integer_setting(&WebSettings::password_ops_limit, 1, 64)},
-      {"password_mem_limit", integer_setting(&WebSettings::password_mem_limit, 8192, 1LL << 32)},
-      {"password_hash_concurrency", integer_setting(&WebSettings::password_hash_concurrency, 1, 256)},
-      {"trusted_proxies",
-       [](WebSettings& s, const std::string& text) -> std::optional<std::string> {
-         s.trusted_proxies = split_list(text);
-         return std::nullopt;
-       }},
-      {"log_requests",
-       [](WebSettings& s, const std::string& text) -> std::optional<std::string> {
-         if (text == "1" || text == "true" || text == "on") {
-           s.log_requests = true;
-         } else if (text == "0" || text == "false" || text == "off") {
-           s.log_requests = false;
-         } else {
-           return "expects true or false";
-         }
-         return std::nullopt;
-       }},
-  };
-  return table;
+std::string joined(const std::vector<std::string>& pieces) {
+  std::string out;
+  for (const std::string& piece : pieces) out += (out.empty() ? "" : ",") + piece;
+  return out;
 }
 
-std::string env_name(const std::string& name) {
+std::string server_list_text(const std::vector<RoomServerAddress>& servers) {
+  std::vector<std::string> pieces;
+  for (const RoomServerAddress& server : servers) {
+    const bool v6 = server.host.find(':') != std::string::npos;
+    pieces.push_back((v6 ? "[" + server.host + "]" : server.host) + ":" + std::to_string(server.port));
+  }
+  return joined(pieces);
+}
+
+// Before both servers took the BOOMGRID_<PROGRAM>_<NAME> form the web
+// service's settings were BOOMGRID_<NAME>; those names are still read.
+std::string older_environment_name(std::string_view name) {
   std::string out = "BOOMGRID_";
   for (char c : name) out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
   return out;
+}
+
+void keep_older_name(SettingsReader& reader) {
+  reader.also_named_in_environment(older_environment_name(reader.settings().back().name));
 }
 
 }  // namespace
@@ -165,57 +71,79 @@ WebSettings default_web_settings() {
   return s;
 }
 
+SettingsReader web_settings_reader(WebSettings& s) {
+  SettingsReader reader("WEB");
+  keep_older_name(reader.text("listen_host", s.listen_host));
+  keep_older_name(reader.integer("listen_port", s.listen_port, 0, 65535));
+  keep_older_name(reader.integer("io_threads", s.io_threads, 1, 256));
+  keep_older_name(reader.integer("worker_threads", s.worker_threads, 1, 1024));
+  keep_older_name(reader.text("tls_cert_file", s.tls_cert_file));
+  keep_older_name(reader.text("tls_key_file", s.tls_key_file));
+  keep_older_name(reader.integer("idle_connection_ms", s.idle_connection_ms, 100, 86'400'000));
+  keep_older_name(reader.integer("max_connections", s.max_connections, 1, 1'000'000));
+  keep_older_name(reader.text("db", s.db).secret());
+  keep_older_name(reader.text("db_password", s.db_password).secret());
+  keep_older_name(reader.text("data_dir", s.data_dir));
+  keep_older_name(reader.text("assets_dir", s.assets_dir));
+  keep_older_name(reader.custom(
+      "sqlite_synchronous",
+      [&s](std::string_view text) -> std::optional<std::string> {
+        if (text != "NORMAL" && text != "FULL") return "expects NORMAL or FULL";
+        s.sqlite_synchronous = text;
+        return std::nullopt;
+      },
+      [&s] { return s.sqlite_synchronous; }));
+  add_signing_settings(reader, s.signing);
+  keep_older_name(reader.custom(
+      "room_servers",
+      [&s](std::string_view text) -> std::optional<std::string> {
+        auto list = parse_server_list(std::string(text));
+        if (!list) return "expects HOST:PORT,HOST:PORT";
+        s.room_servers = *list;
+        return std::nullopt;
+      },
+      [&s] { return server_list_text(s.room_servers); }));
+  keep_older_name(reader.integer("server_status_cache_ms", s.server_status_cache_ms, 0, 3'600'000));
+  keep_older_name(reader.integer("room_status_timeout_ms", s.room_status_timeout_ms, 10, 60'000));
+  keep_older_name(reader.integer("max_body_bytes", s.max_body_bytes, 256, 1 << 20));
+  keep_older_name(reader.integer("max_field_bytes", s.max_field_bytes, 64, 1 << 20));
+  keep_older_name(reader.integer("max_score_per_request", s.max_score_per_request, 0, 1'000'000));
+  keep_older_name(reader.integer("max_coins_per_request", s.max_coins_per_request, 1, 1'000'000));
+  keep_older_name(reader.integer("max_badge_count_per_request", s.max_badge_count_per_request, 1, 1'000'000));
+  keep_older_name(reader.integer("login_grant_ms", s.login_grant_ms, 1'000, 3'600'000));
+  keep_older_name(reader.integer("session_idle_ms", s.session_idle_ms, 60'000, 365LL * 86'400'000));
+  keep_older_name(reader.integer("login_limit_per_name", s.login_limit_per_name, 0, 1'000'000'000));
+  keep_older_name(reader.integer("login_limit_per_address", s.login_limit_per_address, 0, 1'000'000'000));
+  keep_older_name(reader.integer("login_limit_window_ms", s.login_limit_window_ms, 1'000, 86'400'000));
+  keep_older_name(reader.integer("password_ops_limit", s.password_ops_limit, 1, 64));
+  keep_older_name(reader.integer("password_mem_limit", s.password_mem_limit, 8192, 1LL << 32));
+  keep_older_name(reader.integer("password_hash_concurrency", s.password_hash_concurrency, 1, 256));
+  keep_older_name(reader.custom(
+      "trusted_proxies",
+      [&s](std::string_view text) -> std::optional<std::string> {
+        s.trusted_proxies = split_list(std::string(text));
+        return std::nullopt;
+      },
+      [&s] { return joined(s.trusted_proxies); }));
+  keep_older_name(reader.flag("log_requests", s.log_requests));
+  return reader;
+}
+
 std::vector<std::string> setting_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : setting_table()) names.emplace_back(entry.name);
-  return names;
+  WebSettings scratch;
+  return web_settings_reader(scratch).names();
 }
 
 std::optional<std::string> apply_setting(WebSettings& settings, const std::string& name, const std::string& value) {
-  for (const auto& entry : setting_table()) {
-    if (name != entry.name) continue;
-    auto error = entry.apply(settings, value);
-    if (error) return "setting " + name + ": " + *error;
-    return std::nullopt;
-  }
-  return "unknown setting " + name;
+  return web_settings_reader(settings).set(name, value);
 }
 
 std::optional<std::string> apply_config_file(WebSettings& settings, const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return "cannot read the config file " + path;
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    std::string text = trim(line);
-    if (text.empty() || text[0] == '#') continue;
-    size_t eq = text.find('=');
-    if (eq == std::string::npos) return path + ":" + std::to_string(number) + ": expects name = value";
-    // The message names the setting, never its value: values may be secrets.
-    auto error = apply_setting(settings, trim(text.substr(0, eq)), trim(text.substr(eq + 1)));
-    if (error) return path + ":" + std::to_string(number) + ": " + *error;
-  }
-  return std::nullopt;
+  return web_settings_reader(settings).apply_file(path);
 }
 
-EnvironmentReader process_environment() {
-  return [](const std::string& name) -> std::optional<std::string> {
-    const char* value = std::getenv(name.c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
-  };
-}
-
-std::optional<std::string> apply_environment(WebSettings& settings, const EnvironmentReader& env) {
-  for (const auto& entry : setting_table()) {
-    const std::string var = env_name(entry.name);
-    auto value = env(var);
-    if (!value) continue;
-    auto error = entry.apply(settings, trim(*value));
-    if (error) return var + ": " + *error;
-  }
-  return std::nullopt;
+std::optional<std::string> apply_environment(WebSettings& settings, const EnvironmentLookup& env) {
+  return web_settings_reader(settings).apply_environment(env);
 }
 
 std::optional<RoomServerAddress> parse_host_port(const std::string& text) {
@@ -232,7 +160,7 @@ std::optional<RoomServerAddress> parse_host_port(const std::string& text) {
     host = text.substr(0, colon);
     port_text = text.substr(colon + 1);
   }
-  auto port = parse_integer(port_text);
+  auto port = read_whole_number(port_text);
   if (host.empty() || !port || *port < 0 || *port > 65535) return std::nullopt;
   return RoomServerAddress{host, static_cast<std::uint16_t>(*port)};
 }

@@ -1,17 +1,16 @@
 #pragma once
 // Every setting of the web service, with its development default. Values come
-// from the defaults, then a config file, then BOOMGRID_<NAME> environment
+// from the defaults, then a settings file, then BOOMGRID_WEB_<NAME> environment
 // variables, then the few command-line options; secrets (signing inputs, the
 // database password) are never accepted on the command line.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/request_signature.h"
+#include "common/settings_reader.h"
 
 namespace boomgrid::web {
 
@@ -68,7 +67,12 @@ struct WebSettings {
 
 [[nodiscard]] WebSettings default_web_settings();
 
-// Names a config file and the environment may set (without the BOOMGRID_ prefix).
+// Every setting of `settings`: names, environment names, ranges. The
+// service's own are BOOMGRID_WEB_<NAME> in the environment (BOOMGRID_<NAME>
+// is still read); the signing inputs are the shared BOOMGRID_SIGNING_<NAME>.
+[[nodiscard]] SettingsReader web_settings_reader(WebSettings& settings);
+
+// Names a settings file and the environment may set.
 [[nodiscard]] std::vector<std::string> setting_names();
 
 // Applies one "name = value"; gives an error text for an unknown name or a bad value.
@@ -78,11 +82,8 @@ struct WebSettings {
 // Reads "name = value" lines ("#" starts a comment line) from a file.
 [[nodiscard]] std::optional<std::string> apply_config_file(WebSettings& settings, const std::string& path);
 
-using EnvironmentReader = std::function<std::optional<std::string>(const std::string& name)>;
-[[nodiscard]] EnvironmentReader process_environment();
-
-// Applies every BOOMGRID_<NAME> that the reader knows.
-[[nodiscard]] std::optional<std::string> apply_environment(WebSettings& settings, const EnvironmentReader& env);
+// Applies every environment variable that names a setting.
+[[nodiscard]] std::optional<std::string> apply_environment(WebSettings& settings, const EnvironmentLookup& env);
 
 // "HOST:PORT,HOST:PORT"; "[v6]:PORT" for IPv6 literals.
 [[nodiscard]] std::optional<std::vector<RoomServerAddress>> parse_server_list(const std::string& text);

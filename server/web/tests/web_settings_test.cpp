@@ -40,6 +40,19 @@ TEST(WebSettings, ConfigFileThenEnvironmentOverrideDefaults) {
   EXPECT_EQ(s.db_password, "from-env");
   EXPECT_EQ(s.listen_port, 9100);
   EXPECT_EQ(s.signing.seed, 1234567);
+
+  // The BOOMGRID_WEB_ names of both servers' one naming win over the older ones.
+  const std::map<std::string, std::string> both = {{"BOOMGRID_LISTEN_PORT", "9100"},
+                                                   {"BOOMGRID_WEB_LISTEN_PORT", "9200"},
+                                                   {"BOOMGRID_SIGNING_SEED", "7654321"}};
+  auto both_reader = [&](const std::string& name) -> std::optional<std::string> {
+    auto it = both.find(name);
+    if (it == both.end()) return std::nullopt;
+    return it->second;
+  };
+  ASSERT_FALSE(apply_environment(s, both_reader).has_value());
+  EXPECT_EQ(s.listen_port, 9200);
+  EXPECT_EQ(s.signing.seed, 7654321);
 }
 
 TEST(WebSettings, BadValuesAreRefusedWithoutEchoingThem) {
