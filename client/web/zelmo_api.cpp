@@ -8,16 +8,10 @@
 #include <utility>
 
 #include "common/percent_codec.h"
+#include "common/web_functions.h"
 
 namespace boomgrid {
 namespace {
-
-// The functions a player can reach before logging in, and the session
-// opening itself.
-constexpr std::array<std::string_view, 7> kFreeFunctions = {
-    "get_session",           "login",          "get_server_status",      "register",
-    "get_daily_highscores", "get_alltime_highscores", "get_client_config",
-};
 
 bool answered(const HttpAnswer& answer) { return answer.ok && answer.status >= 200 && answer.status < 300; }
 
@@ -50,12 +44,7 @@ int32_t next_after(double queue) {
 
 std::string lobbex_generate_fashfosh(const SigningInputs& inputs) { return generate_signing_secret(inputs); }
 
-bool function_needs_session(std::string_view function) {
-  for (auto free_function : kFreeFunctions) {
-    if (function == free_function) return false;
-  }
-  return true;
-}
+bool function_needs_session(std::string_view function) { return web_function_needs_session(function); }
 
 ZelmoApi::ZelmoApi(HttpPoster& http, const SigningInputs& signing, RandomFraction rnd, Trace trace)
     : http_(http), secret_(lobbex_generate_fashfosh(signing)), rnd_(std::move(rnd)), trace_(std::move(trace)) {}

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/request_signature.h"
+#include "common/web_functions.h"
 #include "server/web/api/account_handlers.h"
 #include "server/web/api/field_rules.h"
 #include "server/web/api/player_handlers.h"
@@ -47,6 +48,22 @@ constexpr std::array<ApiFunction, 15> functions = {{
     {"shop_get_inventory", nullptr, &handle_shop_inventory, nullptr, "", false},
     {"shop_buy_powerup", nullptr, &handle_shop_buy, nullptr, "player_id", false},
 }};
+
+// A function answers without a session exactly when the client sends it
+// without one.
+constexpr bool session_free_list_matches() {
+  for (const ApiFunction& f : functions) {
+    const bool free_here = f.open != nullptr || f.cached_answer;
+    if (free_here == web_function_needs_session(f.name)) return false;
+  }
+  for (std::string_view name : session_free_web_functions) {
+    bool listed = false;
+    for (const ApiFunction& f : functions) listed = listed || f.name == name;
+    if (!listed) return false;
+  }
+  return true;
+}
+static_assert(session_free_list_matches(), "the dispatch table and common/web_functions.h disagree");
 
 const ApiFunction* find_function(std::string_view name) {
   for (const auto& f : functions)
