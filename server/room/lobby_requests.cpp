@@ -7,32 +7,48 @@
 namespace boomgrid::room::detail {
 
 void RoomEngine::handle_request(Client& client, std::string_view line, Millis now) {
+  using room_protocol::Line;
   auto [keyword, rest] = split_word(line);
-  if (keyword == "Q") {
-    end_connection(client, "quit", true);
+  std::optional<Line> request = room_protocol::request_of(line);
+  if (request == Line::room_entry && !parse_room_id(keyword)) request.reset();
+  if (!request) {
+    send_error(client, texts::unknown_request);
+    prompt(client);
     return;
   }
-  if (keyword == "V") {
-    if (!version_accepted(rest)) {
-      refuse(client, texts::update_game, "client version " + std::string(rest.substr(0, 16)) + " too old");
+  switch (*request) {
+    case Line::quit:
+      end_connection(client, "quit", true);
       return;
-    }
-  } else if (keyword == "RI") {
-    if (rest.empty()) {
+    case Line::version:
+      if (!version_accepted(rest)) {
+        refuse(client, texts::update_game, "client version " + std::string(rest.substr(0, 16)) + " too old");
+        return;
+      }
+      break;
+    case Line::room_list_request:
       list_rooms(client);
-    } else {
+      break;
+    case Line::room_check:
       check_room(client, rest);
-    }
-  } else if (keyword == "ST") {
-    outlet_.send(client.id, wire("ST " + std::to_string(players_) + " " + std::to_string(rooms_.size()), false));
-  } else if (keyword == "C") {
-    if (create_room(client, rest, now)) return;
-  } else if (keyword == "J") {
-    if (reenter_room(client, rest, now)) return;
-  } else if (parse_room_id(keyword)) {
-    if (enter_room(client, line, now)) return;
-  } else {
-    send_error(client, texts::unknown_request);
+      break;
+    case Line::status_request:
+      outlet_.send(client.id, wire(room_protocol::status_line(static_cast<std::int64_t>(players_),
+                                                              static_cast<std::int64_t>(rooms_.size())),
+                                   false));
+      break;
+    case Line::create:
+      if (create_room(client, rest, now)) return;
+      break;
+    case Line::reentry:
+      if (reenter_room(client, rest, now)) return;
+      break;
+    case Line::room_entry:
+      if (enter_room(client, line, now)) return;
+      break;
+    default:  // a line of a seated player, out of place here
+      send_error(client, texts::unknown_request);
+      break;
   }
   if (!client.gone) prompt(client);
 }
@@ -68,7 +84,9 @@ void RoomEngine::check_room(const Client& client, std::string_view room_text) {
     send_error(client, texts::no_such_room);
     return;
   }
-  outlet_.send(client.id, wire("RR " + std::to_string(*id) + " " + std::to_string(room->second.players), true));
+  outlet_.send(client.id, wire(room_protocol::line_of(room_protocol::Line::room_situation,
+                                                      {std::to_string(*id), std::to_string(room->second.players)}),
+                               true));
 }
 
 bool RoomEngine::create_room(Client& client, std::string_view request, Millis now) {
@@ -84,7 +102,7 @@ bool RoomEngine::create_room(Client& client, std::string_view request, Millis no
   }
   // A "|" would split the room list entry, and the player limit decides the
   // slots; the client never sends either wrong.
-  int limit = player_limit_of(create->arguments, settings_.max_room_players);
+  int limit = room_protocol::player_limit_of(create->arguments, settings_.max_room_players);
   if (create->arguments.find('|') != std::string_view::npos || limit == 0) {
     send_error(client, texts::bad_room_arguments);
     return false;

@@ -33,21 +33,21 @@ void RoomEngine::connect(ConnectionId id, std::string_view address, Millis now) 
   std::string who = "conn " + std::to_string(id) + " from " + std::string(address);
   if (clients_.size() >= settings_.max_connections) {
     log("refused " + who + ": server full");
-    outlet_.send(id, wire(std::string("ER") + std::string(texts::server_full), false));
+    outlet_.send(id, wire(room_protocol::error_line(texts::server_full), false));
     outlet_.close(id);
     return;
   }
   std::size_t& from_address = per_address_[std::string(address)];
   if (from_address >= settings_.max_connections_per_address) {
     log("refused " + who + ": too many connections from the address");
-    outlet_.send(id, wire(std::string("ER") + std::string(texts::too_many_from_address), false));
+    outlet_.send(id, wire(room_protocol::error_line(texts::too_many_from_address), false));
     outlet_.close(id);
     return;
   }
   ++from_address;
   clients_.try_emplace(id, id, std::string(address), settings_, now);
   log(who + " open");
-  outlet_.send(id, "R?\n");
+  outlet_.send(id, wire(room_protocol::keyword_of(room_protocol::Line::ready), false));
 }
 
 void RoomEngine::receive(ConnectionId id, std::string_view bytes, Millis now) {
@@ -136,10 +136,12 @@ std::string RoomEngine::wire(std::string_view payload, bool sealed) const {
 }
 
 void RoomEngine::send_error(const Client& client, std::string_view text) {
-  outlet_.send(client.id, wire(std::string("ER") + std::string(text), false));
+  outlet_.send(client.id, wire(room_protocol::error_line(text), false));
 }
 
-void RoomEngine::prompt(const Client& client) { outlet_.send(client.id, "R?\n"); }
+void RoomEngine::prompt(const Client& client) {
+  outlet_.send(client.id, wire(room_protocol::keyword_of(room_protocol::Line::ready), false));
+}
 
 }  // namespace detail
 }  // namespace boomgrid::room

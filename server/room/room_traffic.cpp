@@ -5,6 +5,10 @@
 
 namespace boomgrid::room::detail {
 
+using room_protocol::Line;
+using room_protocol::line_of;
+using room_protocol::room_line_of;
+
 void RoomEngine::seat(Client& client, Room& room, int slot, std::int64_t user_id, std::string_view user_name,
                       Millis now) {
   room.slots[static_cast<size_t>(slot - 1)] = &client;
@@ -17,12 +21,13 @@ void RoomEngine::seat(Client& client, Room& room, int slot, std::int64_t user_id
   client.clock_owed = false;
 
   // The newcomer learns its slot first: it reads every "J" against its own id.
-  outlet_.send(client.id, wire("OK " + std::to_string(slot), true));
-  std::string arrival = wire("J " + std::to_string(slot) + " " + std::to_string(user_id) + " " + client.user_name, true);
+  outlet_.send(client.id, wire(line_of(Line::entered, {std::to_string(slot)}), true));
+  std::string arrival =
+      wire(line_of(Line::player_entered, {std::to_string(slot), std::to_string(user_id), client.user_name}), true);
   for (Client* present : room.slots) {
     if (present == nullptr || present == &client) continue;
-    outlet_.send(client.id, wire("J " + std::to_string(present->slot) + " " + std::to_string(present->user_id) + " " +
-                                     present->user_name,
+    outlet_.send(client.id, wire(line_of(Line::player_entered, {std::to_string(present->slot),
+                                                                std::to_string(present->user_id), present->user_name}),
                                  true));
     outlet_.send(present->id, arrival);
   }
@@ -44,7 +49,7 @@ void RoomEngine::unseat(Client& client) {
     rooms_.erase(found);
     return;
   }
-  std::string leave = wire("P " + std::to_string(client.slot), true);
+  std::string leave = wire(line_of(Line::player_left, {std::to_string(client.slot)}), true);
   for (Client* other : room.slots) {
     if (other != nullptr) outlet_.send(other->id, leave);
   }
@@ -52,7 +57,7 @@ void RoomEngine::unseat(Client& client) {
 
 void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis now) {
   // "Q" is never enveloped, also inside a room.
-  if (line == "Q") {
+  if (room_line_of(line) == Line::quit) {
     end_connection(client, "quit", true);
     return;
   }
@@ -67,16 +72,19 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis 
     }
     payload = *opened;
   }
-  if (payload.starts_with("/W ")) {
-    whisper(client, payload, line, now);
-    return;
+  switch (room_line_of(payload)) {
+    case Line::whisper:
+      whisper(client, payload, line, now);
+      return;
+    case Line::heartbeat:
+      return;
+    case Line::dynamic_arguments:
+      store_dynamic_arguments(client, payload.substr(room_protocol::rule_of(Line::dynamic_arguments).keyword.size()));
+      return;
+    default:
+      break;
   }
-  if (payload == "/HB") return;
-  if (payload.starts_with("/DRA ")) {
-    store_dynamic_arguments(client, payload.substr(5));
-    return;
-  }
-  if (reads_as_server_line(payload) || !sent_by_slot(payload, client.slot)) {
+  if (!relayable_from(payload, client.slot)) {
     drop_line(client, "sender");
     return;
   }
@@ -95,7 +103,7 @@ void RoomEngine::relay(const Client& sender, std::string_view line, Millis now) 
 
 void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_view line, Millis now) {
   std::optional<Whisper> parsed = parse_whisper(payload);
-  if (!parsed || !sent_by_slot(payload, sender.slot)) {
+  if (!parsed || !room_protocol::sent_by(payload, sender.slot)) {
     drop_line(sender, "whisper sender");
     return;
   }

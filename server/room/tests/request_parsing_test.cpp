@@ -47,18 +47,19 @@ TEST(RequestParsing, SenderCheckReadsPairsAsTheClientDoes) {
            Case{"&xthispl=3&thispl=2&", 2, true},
            Case{"/W 2 &pingtimer=1&thispl=2&", 2, true},
        }) {
-    EXPECT_EQ(sent_by_slot(c.text, c.slot), c.sent_by) << c.text << " slot " << c.slot;
+    EXPECT_EQ(room_protocol::sent_by(c.text, c.slot), c.sent_by) << c.text << " slot " << c.slot;
   }
-  EXPECT_EQ(last_variable("d2playerlimit=2&d2playerlimit=3&x", "d2playerlimit"), "3");
-  EXPECT_FALSE(last_variable("d2roomname=A", "d2playerlimit"));
+  EXPECT_EQ(room_protocol::last_value("d2playerlimit=2&d2playerlimit=3&x", "d2playerlimit"), "3");
+  EXPECT_FALSE(room_protocol::last_value("d2roomname=A", "d2playerlimit"));
 }
 
 TEST(RequestParsing, LinesThatAClientWouldTakeForTheServer) {
   for (const char* line : {"R?", "RI D2 ", "RR 1 4", "OK 3", "ER Room full", "P 1", "J 2 5 A"}) {
-    EXPECT_TRUE(reads_as_server_line(line)) << line;
+    EXPECT_TRUE(room_protocol::game_reply_of(line)) << line;
+    EXPECT_FALSE(relayable_from(std::string(line) + "&thispl=1&", 1)) << line;
   }
   for (const char* line : {"&pl1x=3&thispl=1&", "/W 1 x", "Px=1", "Jx=1"}) {
-    EXPECT_FALSE(reads_as_server_line(line)) << line;
+    EXPECT_FALSE(room_protocol::game_reply_of(line)) << line;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <utility>  // Boost 1.74 Asio uses std::exchange without including it
 #include <boost/asio.hpp>
-#include <charconv>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,12 +14,9 @@ using asio::ip::tcp;
 
 constexpr size_t max_line = 4096;
 
-std::optional<std::int64_t> read_count(std::string_view text) {
-  std::int64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-  return value;
-}
+using room_protocol::Line;
+
+std::string line_text(Line line) { return std::string(room_protocol::keyword_of(line)) + "\n"; }
 
 // One conversation with one server: connect, wait for the prompt, ask, read.
 class StatusQuery : public std::enable_shared_from_this<StatusQuery> {
@@ -62,9 +58,9 @@ class StatusQuery : public std::enable_shared_from_this<StatusQuery> {
   }
 
   void on_line(const std::string& line) {
-    if (line == room_prompt_line && !asked_) {
+    if (line == room_protocol::keyword_of(Line::ready) && !asked_) {
       asked_ = true;
-      asio::async_write(socket_, asio::buffer(room_status_request), [self = shared_from_this()](auto ec, size_t) {
+      asio::async_write(socket_, asio::buffer(status_request_), [self = shared_from_this()](auto ec, size_t) {
         if (!ec) self->read_line();
       });
       return;
@@ -73,7 +69,7 @@ class StatusQuery : public std::enable_shared_from_this<StatusQuery> {
       total_.players += counts->players;
       total_.rooms += counts->rooms;
       // Leave the way a client leaves, so the server does not count a dropped connection.
-      asio::async_write(socket_, asio::buffer(room_leave_request),
+      asio::async_write(socket_, asio::buffer(leave_request_),
                         [self = shared_from_this()](auto, size_t) { self->cancel(); });
       return;
     }
@@ -86,22 +82,14 @@ class StatusQuery : public std::enable_shared_from_this<StatusQuery> {
   RoomCounts& total_;
   std::function<void()> on_end_;
   std::string buffer_;
+  const std::string status_request_ = line_text(Line::status_request);
+  const std::string leave_request_ = line_text(Line::quit);
   bool asked_ = false;
 };
 
 }  // namespace
 
-std::optional<RoomCounts> parse_room_status_reply(std::string_view line) {
-  constexpr std::string_view keyword = "ST ";
-  if (!line.starts_with(keyword)) return std::nullopt;
-  line.remove_prefix(keyword.size());
-  const size_t blank = line.find(' ');
-  if (blank == std::string_view::npos) return std::nullopt;
-  auto players = read_count(line.substr(0, blank));
-  auto rooms = read_count(line.substr(blank + 1));
-  if (!players || !rooms) return std::nullopt;
-  return RoomCounts{*players, *rooms};
-}
+std::optional<RoomCounts> parse_room_status_reply(std::string_view line) { return room_protocol::read_status(line); }
 
 RoomCounts probe_room_servers(const std::vector<RoomServerAddress>& servers, std::chrono::milliseconds timeout) {
   RoomCounts total;
