@@ -9,6 +9,14 @@
 namespace boomgrid::web {
 namespace {
 
+EnvironmentLookup lookup_in(const std::map<std::string, std::string>& variables) {
+  return [&variables](const std::string& name) -> std::optional<std::string> {
+    auto it = variables.find(name);
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
 TEST(WebSettings, ConfigFileThenEnvironmentOverrideDefaults) {
   const auto path = std::filesystem::temp_directory_path() / "boomgrid-webd-settings-test.conf";
   {
@@ -31,12 +39,7 @@ TEST(WebSettings, ConfigFileThenEnvironmentOverrideDefaults) {
   const std::map<std::string, std::string> env = {{"BOOMGRID_DB_PASSWORD", "from-env"},
                                                   {"BOOMGRID_LISTEN_PORT", "9100"},
                                                   {"BOOMGRID_TEST_POSTGRES", "not a setting"}};
-  auto reader = [&](const std::string& name) -> std::optional<std::string> {
-    auto it = env.find(name);
-    if (it == env.end()) return std::nullopt;
-    return it->second;
-  };
-  ASSERT_FALSE(apply_environment(s, reader).has_value());
+  ASSERT_FALSE(apply_environment(s, lookup_in(env)).has_value());
   EXPECT_EQ(s.db_password, "from-env");
   EXPECT_EQ(s.listen_port, 9100);
   EXPECT_EQ(s.signing.seed, 1234567);
@@ -45,12 +48,7 @@ TEST(WebSettings, ConfigFileThenEnvironmentOverrideDefaults) {
   const std::map<std::string, std::string> both = {{"BOOMGRID_LISTEN_PORT", "9100"},
                                                    {"BOOMGRID_WEB_LISTEN_PORT", "9200"},
                                                    {"BOOMGRID_SIGNING_SEED", "7654321"}};
-  auto both_reader = [&](const std::string& name) -> std::optional<std::string> {
-    auto it = both.find(name);
-    if (it == both.end()) return std::nullopt;
-    return it->second;
-  };
-  ASSERT_FALSE(apply_environment(s, both_reader).has_value());
+  ASSERT_FALSE(apply_environment(s, lookup_in(both)).has_value());
   EXPECT_EQ(s.listen_port, 9200);
   EXPECT_EQ(s.signing.seed, 7654321);
 }

@@ -121,7 +121,9 @@ TEST(ProtocolAgreement, TheServerRelaysExactlyWhatTheClientReadsAsThePlayersOwnV
             << pair.name;
       }
     }
-    if (!client.read_as_variables) EXPECT_FALSE(relayed) << "relayed a line the client takes for the server's";
+    if (!client.read_as_variables) {
+      EXPECT_FALSE(relayed) << "relayed a line the client takes for the server's";
+    }
     EXPECT_EQ(relayed, c.relayed);
   }
 }
