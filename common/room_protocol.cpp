@@ -37,6 +37,31 @@ std::optional<Line> game_reply_of(std::string_view line) {
   return std::nullopt;
 }
 
+bool is_dynamic_room_list(std::string_view line) {
+  return line.starts_with(line_of(Line::room_list, {dynamic_room_list_marker}));
+}
+
+std::vector<RoomListEntry> read_room_list(std::string_view line) {
+  std::vector<RoomListEntry> rooms;
+  const std::string prefix = line_of(Line::room_list, {dynamic_room_list_marker});
+  if (!line.starts_with(prefix)) return rooms;
+  std::string_view body = line.substr(prefix.size());
+  if (!body.empty() && body.front() == ' ') body.remove_prefix(1);
+  while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.remove_suffix(1);
+  while (true) {
+    const size_t bar = body.find('|');
+    const std::string_view piece = body.substr(0, bar);
+    if (!piece.empty()) {
+      auto [room_id, after_id] = split_word(piece);
+      auto [players, arguments] = split_word(after_id);
+      auto [creation, dynamic] = split_word(arguments);
+      rooms.push_back({room_id, players, creation, dynamic.substr(0, dynamic.find(' '))});
+    }
+    if (bar == std::string_view::npos) return rooms;
+    body.remove_prefix(bar + 1);
+  }
+}
+
 bool read_bare(std::string_view line) {
   std::optional<Line> reply = game_reply_of(line);
   return reply && rule_of(*reply).envelope == Envelope::never;

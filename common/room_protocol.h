@@ -131,6 +131,22 @@ inline constexpr std::string_view bad_room_arguments = " Bad room arguments.";
 // or an error for everybody else.
 [[nodiscard]] std::optional<Line> game_reply_of(std::string_view line);
 
+// "RI D2 ...", this server's dynamic room list; other "RI" replies give the
+// player counts of static rooms.
+inline constexpr std::string_view dynamic_room_list_marker = "D2";
+[[nodiscard]] bool is_dynamic_room_list(std::string_view line);
+
+// One room of a dynamic room list: "<room id> <players> <creation>[ <dynamic>]".
+struct RoomListEntry {
+  std::string_view room_id;
+  std::string_view players;
+  std::string_view creation_arguments;  // still encoded ("%" for blanks)
+  std::string_view dynamic_arguments;   // "" when the room has none
+};
+// The rooms of a "RI D2 ..." line in reply order; empty pieces are skipped,
+// missing fields read as "". Empty for any other line.
+[[nodiscard]] std::vector<RoomListEntry> read_room_list(std::string_view line);
+
 // A line of the server that the client reads without testing its envelope
 // (and that the server therefore never seals).
 [[nodiscard]] bool read_bare(std::string_view line);

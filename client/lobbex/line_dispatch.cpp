@@ -3,17 +3,15 @@
 #include "client/lobbex/kit_text.h"
 #include "client/shell/game_root.h"
 #include "common/hash_envelope.h"
+#include "common/room_protocol.h"
 
 namespace boomgrid {
 namespace {
 
+using room_protocol::Line;
+
 constexpr std::string_view hash_problem_text =
     "Something is not right. The error code is #121. This is logged, you don't need to report it.";
-
-// Lines the server may send bare even once the envelope is on.
-bool exempt_from_envelope(std::string_view line) {
-  return starts_with(line, "RI") || starts_with(line, "ER") || starts_with(line, "R?");
-}
 
 }  // namespace
 
@@ -42,7 +40,8 @@ std::string GameRoot::lobbex_return_hashed_transferdata(std::string_view text) c
 }
 
 bool GameRoot::lobbex_check_for_hash(std::string_view line) {
-  if (kit.lx_enc_salt.empty() || exempt_from_envelope(line)) return true;
+  // Lines the server sends bare even once the envelope is on pass untested.
+  if (kit.lx_enc_salt.empty() || room_protocol::read_bare(line)) return true;
   if (!looks_enveloped(line)) return !kit.lx_encryption_flag;
   kit.lx_encryption_flag = true;
   const std::string_view payload = line.substr(0, line.size() - envelope_suffix_length);
@@ -59,33 +58,38 @@ std::string GameRoot::lobbex_remove_hash(std::string_view line) const {
 }
 
 std::string GameRoot::decode_server_arguments(std::string_view line, int n) {
-  size_t start = 0;
-  for (int blank = 0; blank < n; ++blank) {
-    const size_t found = line.find(' ', start);
-    if (found == std::string_view::npos) return {};
-    start = found + 1;
-  }
-  const size_t end = line.find_first_of(" \n", start);
-  return std::string(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+  return std::string(room_protocol::field(line, n));
 }
 
 void GameRoot::convert_socket_message(std::string_view raw) {
   if (!lobbex_check_for_hash(raw)) return;
   const std::string line = lobbex_remove_hash(raw);
-  if (starts_with(line, "R?")) return lobbex_answer_ready_prompt();
-  if (starts_with(line, "RI")) return lx_reply_room_list(line);
-  if (starts_with(line, "RR")) return lx_reply_room_situation(line);
-  if (starts_with(line, "OK")) return lx_reply_room_entered(line);
-  if (starts_with(line, "ER")) return lx_reply_server_error(line);
-  if (starts_with(line, "P ")) return lx_reply_player_left(line);
-  if (starts_with(line, "J ")) return lx_reply_player_entered(line);
-  lobbex_getVar(line);
+  const std::optional<Line> reply = room_protocol::game_reply_of(line);
+  if (!reply) return lobbex_getVar(line);
+  switch (*reply) {
+    case Line::ready:
+      return lobbex_answer_ready_prompt();
+    case Line::room_list:
+      return lx_reply_room_list(line);
+    case Line::room_situation:
+      return lx_reply_room_situation(line);
+    case Line::entered:
+      return lx_reply_room_entered(line);
+    case Line::error:
+      return lx_reply_server_error(line);
+    case Line::player_left:
+      return lx_reply_player_left(line);
+    case Line::player_entered:
+      return lx_reply_player_entered(line);
+    default:
+      return lobbex_getVar(line);
+  }
 }
 
 // "RI D2 ..." is this server's dynamic room list; "RI <n> <limit> <counts>"
 // the player counts of its static rooms.
 void GameRoot::lx_reply_room_list(std::string_view line) {
-  if (starts_with(line, "RI D2")) {
+  if (room_protocol::is_dynamic_room_list(line)) {
     lobbex_d2_room_list_reply(line);
   } else {
     write_room_info(line);
@@ -102,7 +106,7 @@ void GameRoot::lx_reply_room_situation(std::string_view line) {
 }
 
 void GameRoot::lx_reply_room_entered(std::string_view line) {
-  kit.plid = kit_int(line.substr(std::min<size_t>(3, line.size()), 2));
+  kit.plid = kit_int(room_protocol::entered_player(line));
   trace("Kit: entered the room as player " + std::to_string(kit.plid));
   if (kit.reconnecting_room_flag) {
     lobbex_ingame_process_new_chat("Reconnection Successful.", 5, "", -1);
@@ -120,40 +124,28 @@ void GameRoot::lx_reply_room_entered(std::string_view line) {
 }
 
 void GameRoot::lx_reply_server_error(std::string_view line) {
-  const std::string text(line.substr(2));
+  const std::string text(room_protocol::error_text(line));
   lobbex_error_popup(text);
-  if (text == " No such room") {
+  if (text == room_protocol::errors::no_such_room) {
     lx_socket_q_close_and_delete();
     lobbex_refresh_list_execute();
-  } else if (text == " Too many rooms. Please join an existing room.") {
+  } else if (text == room_protocol::errors::too_many_rooms) {
     kit.lx_create_room_lock = false;
     lx_socket_q_close_and_delete();
     lobbex_refresh_list_execute();
-  } else if (text == " Room full") {
+  } else if (text == room_protocol::errors::room_full) {
     lobbex_room_full_callback();
     lx_socket_q_close_and_delete();
   }
 }
 
 void GameRoot::lx_reply_player_left(std::string_view line) {
-  const std::string_view rest = line.substr(2);
-  lobbex_player_logout_handler(kit_int(rest.substr(0, rest.find(' '))));
+  lobbex_player_logout_handler(kit_int(room_protocol::left_player(line)));
 }
 
-// "J <plid> <user id> <user name>", the name being the rest of the line.
 void GameRoot::lx_reply_player_entered(std::string_view line) {
-  const std::string_view rest = line.substr(2);
-  const size_t first = rest.find(' ');
-  const std::string_view player = rest.substr(0, first);
-  std::string_view user_id;
-  std::string_view user_name;
-  if (first != std::string_view::npos) {
-    const std::string_view after = rest.substr(first + 1);
-    const size_t second = after.find(' ');
-    user_id = after.substr(0, second);
-    if (second != std::string_view::npos) user_name = after.substr(second + 1);
-  }
-  lobbex_player_login_handler(kit_int(player), user_name, kit_number(user_id));
+  const room_protocol::PlayerEntered entered = room_protocol::entered_details(line);
+  lobbex_player_login_handler(kit_int(entered.player), entered.user_name, kit_number(entered.user_id));
 }
 
 }  // namespace boomgrid

@@ -7,6 +7,7 @@
 #include "client/platform/display/controls.h"
 #include "client/platform/display/symbol_library.h"
 #include "client/shell/game_root.h"
+#include "common/room_protocol.h"
 
 namespace boomgrid {
 namespace {
@@ -154,8 +155,10 @@ void GameRoot::create_room() {
   }
   if (DisplayPtr box = rooms.lx_room_box.lock()) box->visible = false;
   kit.lx_create_room_lock = true;
-  (void)lx_write_line("C " + lx_create_room_arguments(values) + " " + printable(account.user_id) + " " +
-                      kit_one_line(account.my_user_name) + "\n");
+  (void)lx_write_line(room_protocol::line_of(room_protocol::Line::create,
+                                              {lx_create_room_arguments(values), printable(account.user_id),
+                                               kit_one_line(account.my_user_name)}) +
+                      "\n");
   lobbex_remove_room_list();
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/room_protocol.h"
+
 namespace boomgrid {
 
 // One room of a "RI D2" reply: "<room id> <players> <creation>[ <dynamic>]".
@@ -26,18 +28,9 @@ struct D2RoomEntry {
 [[nodiscard]] std::string lx_decode_create_room_arguments(std::string_view text);
 
 // The values of the create-room form at the moment a creation is sent.
-struct CreateRoomValues {
-  int map_id = 1;
-  int player_limit = 4;
-  std::string room_name;
-  int game_type = 1;
-  std::string game_type_name;
-};
+using CreateRoomValues = room_protocol::RoomArguments;
 
-// "d2mapid=..&d2mapname=Map_..&d2playerlimit=..&d2roomname=..&d2gametype=..
-// &d2gametype_name=..", without a leading "&", every "|" removed and every
-// blank encoded. "&" and "=" are taken out of the two texts as well: they
-// would cut the name short when the list reads the pairs back.
+// The creation arguments of common/room_protocol.h (room_arguments_text).
 [[nodiscard]] std::string lx_create_room_arguments(const CreateRoomValues& values);
 
 // This game's score of a listed room: free rooms first, then rooms of the

@@ -3,8 +3,15 @@
 // Request lines never carry the envelope.
 #include "client/lobbex/kit_text.h"
 #include "client/shell/game_root.h"
+#include "common/room_protocol.h"
 
 namespace boomgrid {
+namespace {
+
+using room_protocol::Line;
+using room_protocol::line_of;
+
+}  // namespace
 
 void GameRoot::lobbex_answer_ready_prompt() {
   bool send_version = false;
@@ -28,27 +35,31 @@ void GameRoot::lobbex_answer_ready_prompt() {
 }
 
 void GameRoot::lobbex_send_client_version() {
-  (void)lx_write_line("V " + printable(kit.lx_client_version) + "\n");
+  (void)lx_write_line(line_of(Line::version, {printable(kit.lx_client_version)}) + "\n");
 }
 
 void GameRoot::request_roomdata() {
   kit.temp_socket_ping_holder = platform_.clock.now_ms();
   kit.collecting_room_data_flag = false;
-  (void)lx_write_line("RI\n");
+  (void)lx_write_line(line_of(Line::room_list_request, {}) + "\n");
 }
 
-void GameRoot::check_room() { (void)lx_write_line("RI " + kit_text(kit.lx_selected_room_item) + "\n"); }
+void GameRoot::check_room() {
+  (void)lx_write_line(line_of(Line::room_check, {kit_text(kit.lx_selected_room_item)}) + "\n");
+}
 
 void GameRoot::enter_room() {
   if (kit.lx_server_type != "dynamic") kit.lx_current_room = kit.lx_selected_room_item;
-  (void)lx_write_line(kit_text(kit.lx_current_room) + " " + printable(account.user_id) + " " +
-                      kit_one_line(account.my_user_name) + "\n");
+  (void)lx_write_line(line_of(Line::room_entry, {kit_text(kit.lx_current_room), printable(account.user_id),
+                                                 kit_one_line(account.my_user_name)}) +
+                      "\n");
 }
 
 void GameRoot::reconnect_room() {
   lobbex_ingame_process_new_chat("Connection is lost. Attempting to reconnect.", 4, "", -1);
-  (void)lx_write_line("J " + kit_text(kit.lx_current_room) + " " + kit_text(kit.plid) + " " +
-                      printable(account.user_id) + " " + kit_one_line(account.my_user_name) + "\n");
+  (void)lx_write_line(line_of(Line::reentry, {kit_text(kit.lx_current_room), kit_text(kit.plid),
+                                              printable(account.user_id), kit_one_line(account.my_user_name)}) +
+                      "\n");
 }
 
 }  // namespace boomgrid

@@ -6,19 +6,14 @@
 #include "client/lobbex/kit_text.h"
 #include "client/lobbex/kit_utilities.h"
 #include "client/shell/game_root.h"
+#include "common/room_protocol.h"
 
 namespace boomgrid {
 
 void GameRoot::lobbex_getVar(std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  std::vector<std::pair<std::string_view, std::string_view>> pairs;
-  std::optional<std::string_view> sender;
-  for (std::string_view piece : kit_split(text, '&')) {
-    const std::vector<std::string_view> parts = kit_split(piece, '=');
-    if (parts.size() < 2) continue;
-    pairs.emplace_back(parts[0], parts[1]);
-    if (parts[0] == "thispl") sender = parts[1];
-  }
+  const std::vector<room_protocol::Pair> pairs = room_protocol::read_pairs(text);
+  const std::optional<std::string_view> sender = room_protocol::sender_of(text);
   // A message without a sender passes no sender rule.
   const double sender_id = sender ? kit_number(*sender) : std::numeric_limits<double>::quiet_NaN();
   auto& table = run.shared_table;
@@ -34,7 +29,7 @@ void GameRoot::lobbex_getVar(std::string_view text) {
   auto chat = table.find("newchat");
   if (chat != table.end() && !chat->second.empty()) {
     const std::string encoded = std::exchange(chat->second, std::string());
-    const auto from = table.find("thispl");
+    const auto from = table.find(room_protocol::sender_variable);
     const std::string sender_text = from != table.end() ? from->second : std::string("?");
     if (kit_number(sender_text) != kit.plid) {
       lobbex_ingame_process_new_chat(decode_chat_text(encoded), kit_int(table["newchatknd"]), table["newchatxtra"],
@@ -58,7 +53,7 @@ void GameRoot::lobbex_transfer_data(std::string_view data, bool custom) {
   if (was_open) {
     std::string text(data);
     if (!custom) {
-      text += kit.lx_chat_transfer_data + "&thispl=" + kit_text(kit.plid) + "&";
+      text = room_protocol::with_sender(text + kit.lx_chat_transfer_data, kit_text(kit.plid));
       text = lobbex_replace_all(text, "|", "");
       kit.lx_chat_transfer_data.clear();
     }
@@ -68,15 +63,16 @@ void GameRoot::lobbex_transfer_data(std::string_view data, bool custom) {
 }
 
 void GameRoot::lobbex_transfer_whisper_data(std::string_view data, int target) {
-  const std::string text =
-      "/W " + kit_text(target) + " " + std::string(data) + "&thispl=" + kit_text(kit.plid) + "&";
+  const std::string text = room_protocol::whisper_line(kit_text(target), data, kit_text(kit.plid));
   if (!lx_write_line(lobbex_return_hashed_transferdata(text))) trace("Kit: whisper not sent");
 }
 
 void GameRoot::lobbex_transfer_dynamic_room_arguments(std::string_view arguments) {
-  (void)lx_write_line(lobbex_return_hashed_transferdata("/DRA " + std::string(arguments) + "&"));
+  (void)lx_write_line(lobbex_return_hashed_transferdata(room_protocol::dynamic_arguments_line(arguments)));
 }
 
-void GameRoot::lobbex_send_heartbeat() { lobbex_transfer_data("/HB", true); }
+void GameRoot::lobbex_send_heartbeat() {
+  lobbex_transfer_data(room_protocol::keyword_of(room_protocol::Line::heartbeat), true);
+}
 
 }  // namespace boomgrid

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "client/shell/game_root.h"
+#include "common/room_protocol.h"
 
 namespace boomgrid {
 namespace {
@@ -65,8 +66,14 @@ void GameRoot::lx_socket_close() {
   kit.lx_encryption_flag = false;
 }
 
+namespace {
+
+std::string quit_line() { return room_protocol::line_of(room_protocol::Line::quit, {}) + "\n"; }
+
+}  // namespace
+
 void GameRoot::lx_socket_q_close() {
-  (void)lx_write_line("Q\n");
+  (void)lx_write_line(quit_line());
   kit.lx_encryption_flag = false;
 }
 
@@ -80,7 +87,7 @@ void GameRoot::lx_socket_close_and_delete() {
 }
 
 void GameRoot::lx_socket_q_close_and_delete() {
-  (void)lx_write_line("Q\n");
+  (void)lx_write_line(quit_line());
   lx_socket_close_and_delete();
 }
 
