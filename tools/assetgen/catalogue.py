@@ -53,19 +53,21 @@ def _job_tiles():
     return out
 
 
-def _job_stage():
-    out = []
-    for m, th in tiles.THEMES.items():
-        out.append(("tiles/stage_bg_%d.png" % m, tiles.stage_background(m),
-                    {"role": "match screen background, map %d (%s), desktop: arena framed at (%d, %d), 1:1"
-                             % (m, th["name"], *tiles.ARENA_ORIGIN_DESKTOP),
-                     "clip": "match background (desktop)", "look": m}))
-        out.append(("tiles/stage_bg_touch_%d.png" % m, tiles.stage_background(m, touch=True),
-                    {"role": "match screen background, map %d (%s), touch: arena framed at (%d, %d) scaled %.2f, "
-                             "pads for the joystick (bottom left) and buttons (bottom right)"
-                             % (m, th["name"], *tiles.ARENA_ORIGIN_TOUCH, tiles.TOUCH_SCALE),
-                     "clip": "match background (touch)", "look": m}))
-    return out
+def _stage_job(m, touch):
+    # one job per picture: these are the slowest pictures of all, so they run side by side
+    def job():
+        name = tiles.THEMES[m]["name"]
+        if not touch:
+            return [("tiles/stage_bg_%d.png" % m, tiles.stage_background(m),
+                     {"role": "match screen background, map %d (%s), desktop: arena framed at (%d, %d), 1:1"
+                              % (m, name, *tiles.ARENA_ORIGIN_DESKTOP),
+                      "clip": "match background (desktop)", "look": m})]
+        return [("tiles/stage_bg_touch_%d.png" % m, tiles.stage_background(m, touch=True),
+                 {"role": "match screen background, map %d (%s), touch: arena framed at (%d, %d) scaled %.2f, "
+                          "pads for the joystick (bottom left) and buttons (bottom right)"
+                          % (m, name, *tiles.ARENA_ORIGIN_TOUCH, tiles.TOUCH_SCALE),
+                  "clip": "match background (touch)", "look": m})]
+    return job
 
 
 PINNER = {"down": 1, "right": 2, "up": 3, "left": 4}
@@ -376,7 +378,8 @@ def _job_flags():
 
 IMAGE_JOBS = {
     "tiles": _job_tiles,
-    "stage": _job_stage,
+    **{"stage_%d%s" % (m, "_touch" if touch else ""): _stage_job(m, touch)
+       for m in tiles.THEMES for touch in (False, True)},
     "chars_a": _char_job([1, 2, 3]),
     "chars_b": _char_job([4, 5, 6]),
     "chars_c": _char_job([7, 8]),
