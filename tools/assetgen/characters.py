@@ -13,7 +13,7 @@ in a 40 x 52 box whose point (20, 36) stands on the tile centre.
 import numpy as np
 
 from gfx import Canvas
-from palette import INK, darken
+from palette import INK, darken, mix
 from pen import Pen
 
 BOX_W, BOX_H = 40, 52
@@ -149,7 +149,9 @@ def _hands(p, k, view, ph, bob, layer):
         if layer == "back":
             p.paint(p.circ(15.5 - 2.6 * ph, 38 + bob, 3.0), darken(g, 0.25), ow=0.7, k=1.0)
         else:
-            p.paint(p.circ(24.2 + 2.8 * ph, 38.6 + bob, 3.3), g, ow=0.7, k=1.0)
+            # a hand the colour of the belly it swings over would vanish into it
+            front = mix(g, k["suit"], 0.55) if k["trait"] in ("frog", "bunny") else g
+            p.paint(p.circ(24.2 + 2.8 * ph, 38.6 + bob, 3.3), front, ow=0.7, k=1.0)
         return
     if layer != "front":
         return
