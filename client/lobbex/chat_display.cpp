@@ -2,10 +2,11 @@
 // else they become the newest of the three fading lines over the arena.
 // The lines are kept as fields and drawn into `chat_box_holder` when the
 // screen shows one.
-#include "client/platform/display/shapes.h"
-#include "client/shell/game_root.h"
-
 #include <algorithm>
+
+#include "client/lobbex/kit.h"
+#include "client/platform/display/shapes.h"
+#include "client/platform/display/text_field.h"
 
 namespace boomgrid {
 namespace {
@@ -34,20 +35,19 @@ void size_bar(DisplayObject& bar, float width) {
 
 }  // namespace
 
-void GameRoot::lobbex_ingame_process_new_chat(std::string_view text, int kind, std::string_view /*extra*/,
-                                              int sender) {
+void Kit::lobbex_ingame_process_new_chat(std::string_view text, int kind, std::string_view /*extra*/, int sender) {
   trace("Kit chat (" + std::to_string(kind) + ", " + std::to_string(sender) + "): " + std::string(text));
-  if (current_screen() == Screen::room_wait) {
-    kit.rw_current_chat_color = kit.rw_current_chat_color == 1 ? 2 : 1;
-    kit.rw_chat_box_array.emplace_back(text);
-    if (kit.rw_chat_box_array.size() >= kit.rw_chat_box_line_limit)
-      kit.rw_chat_box_array.erase(kit.rw_chat_box_array.begin());
-    rw_update_chat_box_text();
+  if (host_.lobbex_on_room_wait()) {
+    rw_current_chat_color = rw_current_chat_color == 1 ? 2 : 1;
+    rw_chat_box_array.emplace_back(text);
+    if (rw_chat_box_array.size() >= rw_chat_box_line_limit) rw_chat_box_array.erase(rw_chat_box_array.begin());
+    game_.rw_update_chat_box_text();
     return;
   }
-  if (text == connection_lost_text && kind == 4 && sender == -1) pop_error(return_lang_txt("connection_lost"));
-  auto& lines = kit.chat_show_lines;
-  const int shown = std::clamp(kit.total_chat_line, 1, static_cast<int>(lines.size()));
+  if (text == connection_lost_text && kind == 4 && sender == -1)
+    host_.pop_error(host_.return_lang_txt("connection_lost"));
+  auto& lines = chat_show_lines;
+  const int shown = std::clamp(total_chat_line, 1, static_cast<int>(lines.size()));
   for (int n = shown; n >= 1; --n) {
     if (!lines[n - 1].text.empty() && n + 1 <= shown) lines[n] = lines[n - 1];
   }
@@ -55,10 +55,10 @@ void GameRoot::lobbex_ingame_process_new_chat(std::string_view text, int kind, s
   lx_draw_chat_lines();
 }
 
-void GameRoot::expire_chat() {
+void Kit::expire_chat() {
   const int64_t now = platform_.clock.now_ms();
   bool changed = false;
-  for (KitChatLine& line : kit.chat_show_lines) {
+  for (KitChatLine& line : chat_show_lines) {
     if (line.expiry < now && (!line.text.empty() || line.expiry != 0)) {
       line = KitChatLine{};
       changed = true;
@@ -67,11 +67,11 @@ void GameRoot::expire_chat() {
   if (changed) lx_draw_chat_lines();
 }
 
-void GameRoot::lx_draw_chat_lines() {
-  DisplayObject* holder = find_on_screen("chat_box_holder");
+void Kit::lx_draw_chat_lines() {
+  DisplayObject* holder = host_.find_on_screen("chat_box_holder");
   if (holder == nullptr) return;
-  for (size_t i = 0; i < kit.chat_show_lines.size(); ++i) {
-    const KitChatLine& line = kit.chat_show_lines[i];
+  for (size_t i = 0; i < chat_show_lines.size(); ++i) {
+    const KitChatLine& line = chat_show_lines[i];
     const std::string number = std::to_string(i + 1);
     auto* field = dynamic_cast<TextField*>(holder->find("chat_show_" + number));
     DisplayObject* bar = holder->find("chat_bg_" + number);

@@ -2,7 +2,7 @@
 // failure. Sends on a closed connection are noticed at once and, after
 // lx_reconnection_timeout failures in a row, the kit either reconnects or
 // gives up and stops the match. Whispers and request lines do not count.
-#include "client/shell/game_root.h"
+#include "client/lobbex/kit.h"
 
 namespace boomgrid {
 namespace {
@@ -13,33 +13,33 @@ constexpr int system_chat_kind = 4;
 
 }  // namespace
 
-void GameRoot::lx_connection_health_step(bool was_open, bool written) {
+void Kit::lx_connection_health_step(bool was_open, bool written) {
   if (was_open) {
-    kit.lx_reconnection_timeout_counter = written ? 0 : kit.lx_reconnection_timeout_counter + 1;
+    lx_reconnection_timeout_counter = written ? 0 : lx_reconnection_timeout_counter + 1;
   } else {
-    ++kit.lx_reconnection_timeout_counter;
-    if (kit.lx_reconnection_timeout_counter == 1)
+    ++lx_reconnection_timeout_counter;
+    if (lx_reconnection_timeout_counter == 1)
       lobbex_ingame_process_new_chat(connection_error_text, system_chat_kind, "", -1);
   }
-  if (kit.lx_reconnection_timeout_counter < kit.lx_reconnection_timeout) return;
-  kit.lx_reconnection_timeout_counter = 0;
+  if (lx_reconnection_timeout_counter < lx_reconnection_timeout) return;
+  lx_reconnection_timeout_counter = 0;
 
-  if (!kit.lx_reconnection_enabled) {
+  if (!lx_reconnection_enabled) {
     lobbex_ingame_process_new_chat(connection_lost_text, system_chat_kind, "", -1);
     lx_socket_close();
-    room.game_active = false;
+    game_.lobbex_connection_given_up();
     return;
   }
-  lobbex_logout_everyone();
-  const bool dynamic = kit.lx_server_type == "dynamic";
+  game_.lobbex_logout_everyone();
+  const bool dynamic = lx_server_type == "dynamic";
   lx_socket_close();
-  kit.collecting_room_data_flag = false;
-  kit.reconnecting_room_flag = kit.lx_reconnect_to_same_slot_flag;
+  collecting_room_data_flag = false;
+  reconnecting_room_flag = lx_reconnect_to_same_slot_flag;
   lobbex_ingame_process_new_chat("Connecting.", system_chat_kind, "", -1);
-  const std::string host = kit.lx_current_host;
-  const std::string port = kit.lx_current_port;
+  const std::string host = lx_current_host;
+  const std::string port = lx_current_port;
   if (dynamic) {
-    lx_socket_connect_dynamic(host, port, kit.lx_current_room);
+    lx_socket_connect_dynamic(host, port, lx_current_room);
   } else {
     lx_socket_connect(host, port);
   }

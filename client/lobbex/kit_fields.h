@@ -1,8 +1,8 @@
 #pragma once
-// The multiplayer kit's fields on GameRoot, by the names the rest of the game
-// uses. GameRoot holds one KitFields for the whole run; the parts below are
-// separate structs only so that the set-up pass can write the defaults of
-// some of them in one assignment (write_lobbex_defaults) while the socket,
+// The multiplayer kit's fields, by the names the rest of the game uses. The
+// Kit (kit.h) is made of them for the whole run; the parts below are separate
+// structs only so that its reset can write the defaults of some of them in
+// one assignment (write_lobbex_defaults) while the socket, the shared table,
 // the flood state, the word list and the ping keep theirs.
 #include <array>
 #include <cstdint>
@@ -132,6 +132,10 @@ struct KitChatLine {
 
 // Kept for the whole run, not rewritten by the set-up pass.
 struct KitRunState {
+  // The shared variable table the room's lines write: absent and empty
+  // entries differ.
+  std::map<std::string, std::string, std::less<>> shared_table;
+
   std::unique_ptr<TcpSocket> sock;  // made at the first setup, reused for every connection
   // Cuts the stream into lines; its unfinished tail is `sockresult_raw`.
   LineFramer lx_line_framer{lx_max_line_length};

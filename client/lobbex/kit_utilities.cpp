@@ -1,6 +1,6 @@
 #include "client/lobbex/kit_utilities.h"
 
-#include "client/shell/game_root.h"
+#include "client/lobbex/kit.h"
 #include "common/percent_codec.h"
 
 namespace boomgrid {
@@ -33,12 +33,13 @@ std::string encode_chat_text(std::string_view text) { return percent_encode_keep
 
 std::string decode_chat_text(std::string_view text) { return percent_decode_keeping(text, chat_kept_escapes); }
 
-int64_t GameRoot::lobbex_random_number(int64_t min, int64_t max) {
-  const auto drawn = static_cast<int64_t>(std::floor(random_fraction() * static_cast<double>(1 + max - min))) + min;
+int64_t Kit::lobbex_random_number(int64_t min, int64_t max) {
+  const auto drawn =
+      static_cast<int64_t>(std::floor(host_.random_fraction() * static_cast<double>(1 + max - min))) + min;
   return std::min(drawn, max);  // a fraction rounded up to 1 must not step past max
 }
 
-void GameRoot::lobbex_apply_depth(const std::vector<DisplayObject*>& objects, std::string_view key) {
+void Kit::lobbex_apply_depth(const std::vector<DisplayObject*>& objects, std::string_view key) {
   const std::string name = key.empty() ? "y" : std::string(key);
   const auto key_of = [&name](const DisplayObject* object) -> double {
     if (name == "y") return object->y;
@@ -47,7 +48,7 @@ void GameRoot::lobbex_apply_depth(const std::vector<DisplayObject*>& objects, st
     return it == object->data.end() ? 0.0 : std::strtod(it->second.c_str(), nullptr);
   };
   const std::vector<DisplayObject*> sorted = lobbex_qsort_depth_calculation(objects, key_of);
-  DisplayObject* bg = find_on_screen("bg");
+  DisplayObject* bg = host_.find_on_screen("bg");
   for (size_t i = 0; i < sorted.size(); ++i) {
     DisplayObject* object = sorted[i];
     if (bg == nullptr || object == nullptr || object->parent() != bg) {

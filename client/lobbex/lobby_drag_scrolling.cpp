@@ -26,7 +26,7 @@ void GameRoot::select_room_menu_drag_global_mouse_move(TouchEvent& event) {
   if (!rooms.select_room_menu_dragging) {
     if (std::fabs(y - rooms.select_room_menu_drag_start_y) <= drag_start_distance) return;
     rooms.select_room_menu_dragging = true;
-    lobbex_set_lx_room_items_click_enabled(false);
+    kit.lobbex_set_lx_room_items_click_enabled(false);
     if (DisplayPtr box = rooms.lx_room_box.lock()) {
       box->touch_enabled = false;
       box->touch_children = false;
@@ -43,7 +43,7 @@ void GameRoot::select_room_menu_drag_global_mouse_move(TouchEvent& event) {
 void GameRoot::select_room_menu_drag_global_mouse_up(const TouchEvent&) {
   rooms.select_room_menu_pointer_down = false;
   rooms.select_room_menu_dragging = false;
-  lobbex_set_lx_room_items_click_enabled(true);
+  kit.lobbex_set_lx_room_items_click_enabled(true);
   if (DisplayPtr box = rooms.lx_room_box.lock()) {
     box->touch_enabled = true;
     box->touch_children = true;

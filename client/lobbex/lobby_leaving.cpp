@@ -16,10 +16,10 @@ void GameRoot::lobbex_reset_room_list_bookkeeping() {
 }
 
 void GameRoot::leave_room() {
-  lx_socket_q_close_and_delete();
+  kit.lx_socket_q_close_and_delete();
   lobbex_reset_room_list_bookkeeping();
   kit.collecting_room_data_flag = true;
-  run.shared_table["tms"] = "";
+  kit.shared_table["tms"] = "";
   kit.lx_create_room_lock = false;
 }
 
@@ -27,9 +27,9 @@ void GameRoot::leave_lobby() {
   lobbex_stop_room_list_watcher();
   lobbex_remove_room_list_drag_handlers();
   lobbex_reset_room_list_bookkeeping();
-  run.shared_table["tms"] = "";
+  kit.shared_table["tms"] = "";
   kit.lx_create_room_lock = false;
-  lx_socket_close();
+  kit.lx_socket_close();
   lobbex_remove_room_list();
   kit.collecting_room_data_flag = false;
   kit.asking_room_situation_flag = false;

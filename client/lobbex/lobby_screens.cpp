@@ -95,7 +95,7 @@ void GameRoot::build_room_list() {
 // room_wait until its own screen is built: the room's name over the lobby.
 void GameRoot::open_room_wait_screen() {
   lobbex_stop_room_list_watcher();
-  lobbex_set_lx_room_items_click_enabled(true);
+  kit.lobbex_set_lx_room_items_click_enabled(true);
   lobbex_remove_room_list_drag_handlers();
   DisplayObject* panel = lx_lobby_panel();
   if (panel == nullptr) return;
@@ -133,7 +133,7 @@ void GameRoot::list_filter_selection_global_click(const DisplayObject& released)
       if (DisplayObject* panel = lx_lobby_panel())
         if (DisplayObject* filter = panel->find("list_filter_selection"))
           filter->goto_and_stop(static_cast<int>(i) + 1);
-      lobbex_define_lx_filtered_room_user_limit(parts[i].second);
+      kit.lobbex_define_lx_filtered_room_user_limit(parts[i].second);
       lobbex_refresh_list_execute();
       return;
     }

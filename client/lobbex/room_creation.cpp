@@ -133,11 +133,11 @@ void GameRoot::lx_create_room_ok_button_execute() {
     kit.lx_selected_room_game_type = values.game_type;
     trace("Kit: creating \"" + values.room_name + "\" on " + rooms.lx_dynamic2_fastest_server + ":" +
           rooms.lx_dynamic2_fastest_port);
-    lx_socket_connect(rooms.lx_dynamic2_fastest_server, rooms.lx_dynamic2_fastest_port);
+    kit.lx_socket_connect(rooms.lx_dynamic2_fastest_server, rooms.lx_dynamic2_fastest_port);
     return;
   }
-  if (!fastest_known) lobbex_error_popup(all_servers_full_text);
-  if (!poll_done) lobbex_error_popup(list_not_received_text);
+  if (!fastest_known) kit.lobbex_error_popup(all_servers_full_text);
+  if (!poll_done) kit.lobbex_error_popup(list_not_received_text);
 }
 
 void GameRoot::create_room() {
@@ -155,10 +155,10 @@ void GameRoot::create_room() {
   }
   if (DisplayPtr box = rooms.lx_room_box.lock()) box->visible = false;
   kit.lx_create_room_lock = true;
-  (void)lx_write_line(room_protocol::line_of(room_protocol::Line::create,
-                                              {lx_create_room_arguments(values), printable(account.user_id),
-                                               kit_one_line(account.my_user_name)}) +
-                      "\n");
+  (void)kit.lx_write_line(
+      room_protocol::line_of(room_protocol::Line::create, {lx_create_room_arguments(values), printable(account.user_id),
+                                                           kit_one_line(account.my_user_name)}) +
+      "\n");
   lobbex_remove_room_list();
 }
 

@@ -15,7 +15,7 @@ void GameRoot::trigger_room_item_clicker(int position) {
 }
 
 bool GameRoot::execute_room_item_click(int position) {
-  lx_socket_close();
+  kit.lx_socket_close();
   kit.collecting_room_data_flag = false;
   kit.asking_room_situation_flag = false;
 
@@ -51,7 +51,7 @@ bool GameRoot::execute_room_item_click(int position) {
     kit.lx_selected_room_game_type = kit_int(data("game_type"));
     trace("Kit: joining room " + data("roomid") + " \"" + kit.lx_selected_room_name + "\" on " + data("host") +
           ":" + data("port"));
-    lx_socket_connect(data("host"), data("port"));
+    kit.lx_socket_connect(data("host"), data("port"));
   }
   if (DisplayPtr box = rooms.lx_room_box.lock()) box->visible = false;
   return false;

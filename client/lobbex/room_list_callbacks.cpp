@@ -17,7 +17,7 @@ bool GameRoot::lobbex_room_login_limit_callback(std::string_view /*room_name*/, 
                                                 double game_type, double /*map_id*/, double /*team1_count*/,
                                                 double /*team2_count*/) {
   if (game_type != 1 || run.progression.my_level <= beginner_level_limit) return false;
-  lobbex_error_popup(beginner_room_text);
+  kit.lobbex_error_popup(beginner_room_text);
   return true;
 }
 

@@ -27,8 +27,9 @@ void GameRoot::register_room_list_fields() {
 }
 
 // The fake room's map is drawn once per setup pass, as the rest of the kit's
-// defaults are written.
+// defaults are written; the quick join is the kit's own until the game sets one.
 void GameRoot::lobbex_room_list_defaults() {
+  kit.lobbex_attempt_quick_join_callback = [this] { lobbex_quick_join_execute(); };
   rooms.lobbex_fake_room_map_id = static_cast<int>(random_int(1, 2));
   register_room_list_fields();
 }

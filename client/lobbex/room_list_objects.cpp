@@ -90,7 +90,7 @@ void GameRoot::lobbex_create_room_list() {
     auto* pane = dynamic_cast<ScrollPane*>(box->child("lx_room_item_scroll_pane"));
     DisplayObject* holder = box->child("lx_room_item_holder");
     if (pane == nullptr || holder == nullptr) {
-      lobbex_error_popup(outdated_symbols_text);
+      kit.lobbex_error_popup(outdated_symbols_text);
     } else {
       pane->w = width;
       pane->h = height;

@@ -48,8 +48,8 @@ Color hex_color(std::string_view text, Color fallback) {
 }  // namespace
 
 std::string GameRoot::lx_table_text(std::string_view name) const {
-  const auto entry = run.shared_table.find(name);
-  return entry == run.shared_table.end() ? std::string() : entry->second;
+  const auto entry = kit.shared_table.find(name);
+  return entry == kit.shared_table.end() ? std::string() : entry->second;
 }
 
 double GameRoot::lx_table_number(std::string_view name) const { return kit_number(lx_table_text(name)); }
@@ -62,13 +62,13 @@ void GameRoot::lx_read_room_arguments(std::string_view encoded) {
   for (std::string_view piece : kit_split(text, '&')) {
     const std::vector<std::string_view> parts = kit_split(piece, '=');
     if (parts.size() < 2 || !is_room_argument(parts[0])) continue;
-    run.shared_table.insert_or_assign(std::string(parts[0]), std::string(parts[1]));
+    kit.shared_table.insert_or_assign(std::string(parts[0]), std::string(parts[1]));
   }
 }
 
 void GameRoot::add_to_d2_room_list_array(int64_t room_id, int players, std::string_view arguments, int64_t ping) {
   const auto [creation, dynamic] = split_arguments(arguments);
-  for (std::string_view name : room_argument_names) run.shared_table.erase(std::string(name));
+  for (std::string_view name : room_argument_names) kit.shared_table.erase(std::string(name));
   lx_read_room_arguments(creation);
   if (!dynamic.empty()) lx_read_room_arguments(dynamic);
   RoomRecord record;
@@ -109,7 +109,7 @@ void GameRoot::create_from_d2_room_list_array() {
 }
 
 void GameRoot::write_room_info_d2(const RoomRecord& record) {
-  for (std::string_view name : room_argument_names) run.shared_table.erase(std::string(name));
+  for (std::string_view name : room_argument_names) kit.shared_table.erase(std::string(name));
   lx_read_room_arguments(record.data_room_arguments);
   const bool dynamic = !record.data_room_dynamic_arguments.empty();
   if (dynamic) lx_read_room_arguments(record.data_room_dynamic_arguments);

@@ -63,7 +63,7 @@ void GameRoot::lx_request_d2_room_data() {
   rooms.lx_dynamic2_server_host = host;
   rooms.lx_dynamic2_server_port = port;
   ++rooms.lx_dynamic2_server_list_array_id_loop;
-  lx_socket_connect(rooms.lx_dynamic2_server_host, rooms.lx_dynamic2_server_port);
+  kit.lx_socket_connect(rooms.lx_dynamic2_server_host, rooms.lx_dynamic2_server_port);
 
   // 5. The server's time to answer.
   lobbex_dynamic2_server_timeout_clear();
@@ -87,7 +87,7 @@ void GameRoot::lobbex_dynamic2_server_timeout() {
         " did not answer; skipped");
   // Dropped now rather than by the next connect, so that a late "R?" from
   // the silent server cannot be answered after the poll has moved on.
-  lx_socket_close_and_delete();
+  kit.lx_socket_close_and_delete();
   lx_request_d2_room_data();
 }
 
@@ -122,7 +122,7 @@ void GameRoot::lobbex_d2_room_list_reply(std::string_view line) {
     add_to_d2_room_list_array(entry.room_id, entry.players, arguments, ping);
   }
   lobbex_dynamic2_server_timeout_clear();
-  lx_socket_q_close_and_delete();
+  kit.lx_socket_q_close_and_delete();
   create_from_d2_room_list_array();
   if (rooms.lx_dynamic2_server_list_array_id_loop < rooms.lx_dynamic2_server_list_array.size()) {
     lx_request_d2_room_data();
@@ -159,7 +159,7 @@ void GameRoot::lx_d2_poll_complete() {
 void GameRoot::check_the_next_room_info_pack() {
   const size_t count = rooms.lx_static_room_items.size();
   if (rooms.lx_room_info_pack_end >= count) {
-    lx_socket_close();
+    kit.lx_socket_close();
     kit.collecting_room_data_flag = false;
     return;
   }
@@ -172,7 +172,7 @@ void GameRoot::check_the_next_room_info_pack() {
   rooms.lx_room_info_pack_end = end;
   kit.collecting_room_data_flag = true;
   rooms.lx_room_info_request_time = platform_.clock.now_ms();
-  lx_socket_connect(first.host, first.port);
+  kit.lx_socket_connect(first.host, first.port);
 }
 
 void GameRoot::write_room_info(std::string_view line) {

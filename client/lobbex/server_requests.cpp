@@ -1,8 +1,9 @@
 // What the client sends each time the server asks "R?": exactly one request,
 // chosen by the flags the room list, room creation and reconnection set.
 // Request lines never carry the envelope.
+#include "client/lobbex/kit.h"
 #include "client/lobbex/kit_text.h"
-#include "client/shell/game_root.h"
+#include "client/platform/printable.h"
 #include "common/room_protocol.h"
 
 namespace boomgrid {
@@ -13,53 +14,52 @@ using room_protocol::line_of;
 
 }  // namespace
 
-void GameRoot::lobbex_answer_ready_prompt() {
+void Kit::lobbex_answer_ready_prompt() {
   bool send_version = false;
-  if (!kit.collecting_room_data_flag && !kit.asking_room_situation_flag && !kit.lx_client_version_toggle) {
-    kit.lx_client_version_toggle = true;
-    send_version = kit.lx_client_version != 0;
+  if (!collecting_room_data_flag && !asking_room_situation_flag && !lx_client_version_toggle) {
+    lx_client_version_toggle = true;
+    send_version = lx_client_version != 0;
   }
   if (send_version) return lobbex_send_client_version();
-  if (kit.asking_room_situation_flag) {
-    kit.asking_room_situation_flag = false;
+  if (asking_room_situation_flag) {
+    asking_room_situation_flag = false;
     return check_room();
   }
-  if (kit.collecting_room_data_flag) return request_roomdata();
-  if (kit.creating_room_flag) {
-    create_room();
-    kit.creating_room_flag = false;
+  if (collecting_room_data_flag) return request_roomdata();
+  if (creating_room_flag) {
+    rooms_->create_room();
+    creating_room_flag = false;
     return;
   }
-  if (!kit.reconnecting_room_flag) return enter_room();
+  if (!reconnecting_room_flag) return enter_room();
   reconnect_room();
 }
 
-void GameRoot::lobbex_send_client_version() {
-  (void)lx_write_line(line_of(Line::version, {printable(kit.lx_client_version)}) + "\n");
+void Kit::lobbex_send_client_version() {
+  (void)lx_write_line(line_of(Line::version, {printable(lx_client_version)}) + "\n");
 }
 
-void GameRoot::request_roomdata() {
-  kit.temp_socket_ping_holder = platform_.clock.now_ms();
-  kit.collecting_room_data_flag = false;
+void Kit::request_roomdata() {
+  temp_socket_ping_holder = platform_.clock.now_ms();
+  collecting_room_data_flag = false;
   (void)lx_write_line(line_of(Line::room_list_request, {}) + "\n");
 }
 
-void GameRoot::check_room() {
-  (void)lx_write_line(line_of(Line::room_check, {kit_text(kit.lx_selected_room_item)}) + "\n");
-}
+void Kit::check_room() { (void)lx_write_line(line_of(Line::room_check, {kit_text(lx_selected_room_item)}) + "\n"); }
 
-void GameRoot::enter_room() {
-  if (kit.lx_server_type != "dynamic") kit.lx_current_room = kit.lx_selected_room_item;
-  (void)lx_write_line(line_of(Line::room_entry, {kit_text(kit.lx_current_room), printable(account.user_id),
-                                                 kit_one_line(account.my_user_name)}) +
+void Kit::enter_room() {
+  if (lx_server_type != "dynamic") lx_current_room = lx_selected_room_item;
+  (void)lx_write_line(line_of(Line::room_entry, {kit_text(lx_current_room), printable(host_.lobbex_user_id()),
+                                                 kit_one_line(host_.lobbex_user_name())}) +
                       "\n");
 }
 
-void GameRoot::reconnect_room() {
+void Kit::reconnect_room() {
   lobbex_ingame_process_new_chat("Connection is lost. Attempting to reconnect.", 4, "", -1);
-  (void)lx_write_line(line_of(Line::reentry, {kit_text(kit.lx_current_room), kit_text(kit.plid),
-                                              printable(account.user_id), kit_one_line(account.my_user_name)}) +
-                      "\n");
+  (void)lx_write_line(
+      line_of(Line::reentry, {kit_text(lx_current_room), kit_text(plid), printable(host_.lobbex_user_id()),
+                              kit_one_line(host_.lobbex_user_name())}) +
+      "\n");
 }
 
 }  // namespace boomgrid

@@ -3,23 +3,23 @@
 // sender id) and whispers to one player.
 #include <limits>
 
+#include "client/lobbex/kit.h"
 #include "client/lobbex/kit_text.h"
 #include "client/lobbex/kit_utilities.h"
-#include "client/shell/game_root.h"
 #include "common/room_protocol.h"
 
 namespace boomgrid {
 
-void GameRoot::lobbex_getVar(std::string_view text) {
+void Kit::lobbex_getVar(std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   const std::vector<room_protocol::Pair> pairs = room_protocol::read_pairs(text);
   const std::optional<std::string_view> sender = room_protocol::sender_of(text);
   // A message without a sender passes no sender rule.
   const double sender_id = sender ? kit_number(*sender) : std::numeric_limits<double>::quiet_NaN();
-  auto& table = run.shared_table;
+  auto& table = shared_table;
   for (const auto& [name, value] : pairs) {
-    auto rule = kit.lx_sender_rules.find(name);
-    if (rule != kit.lx_sender_rules.end() && !rule->second(sender_id)) {
+    auto rule = lx_sender_rules.find(name);
+    if (rule != lx_sender_rules.end() && !rule->second(sender_id)) {
       trace("Kit: ignored " + std::string(name) + " from player " + std::string(sender.value_or("?")));
       continue;
     }
@@ -31,7 +31,7 @@ void GameRoot::lobbex_getVar(std::string_view text) {
     const std::string encoded = std::exchange(chat->second, std::string());
     const auto from = table.find(room_protocol::sender_variable);
     const std::string sender_text = from != table.end() ? from->second : std::string("?");
-    if (kit_number(sender_text) != kit.plid) {
+    if (kit_number(sender_text) != plid) {
       lobbex_ingame_process_new_chat(decode_chat_text(encoded), kit_int(table["newchatknd"]), table["newchatxtra"],
                                      kit_int(sender_text));
     }
@@ -41,37 +41,37 @@ void GameRoot::lobbex_getVar(std::string_view text) {
   lx_calculate_ping();
 }
 
-void GameRoot::lobbex_compressed_getVar(std::string_view text, std::string_view prefix) {
+void Kit::lobbex_compressed_getVar(std::string_view text, std::string_view prefix) {
   const std::vector<std::string_view> pieces = kit_split(text, ':');
   for (size_t i = 0; i < pieces.size(); ++i)
-    run.shared_table.insert_or_assign(std::string(prefix) + std::to_string(i), std::string(pieces[i]));
+    shared_table.insert_or_assign(std::string(prefix) + std::to_string(i), std::string(pieces[i]));
 }
 
-void GameRoot::lobbex_transfer_data(std::string_view data, bool custom) {
+void Kit::lobbex_transfer_data(std::string_view data, bool custom) {
   const bool was_open = lx_socket_is_open();
   bool written = false;
   if (was_open) {
     std::string text(data);
     if (!custom) {
-      text = room_protocol::with_sender(text + kit.lx_chat_transfer_data, kit_text(kit.plid));
+      text = room_protocol::with_sender(text + lx_chat_transfer_data, kit_text(plid));
       text = lobbex_replace_all(text, "|", "");
-      kit.lx_chat_transfer_data.clear();
+      lx_chat_transfer_data.clear();
     }
     written = lx_write_line(lobbex_return_hashed_transferdata(text));
   }
   lx_connection_health_step(was_open, written);
 }
 
-void GameRoot::lobbex_transfer_whisper_data(std::string_view data, int target) {
-  const std::string text = room_protocol::whisper_line(kit_text(target), data, kit_text(kit.plid));
+void Kit::lobbex_transfer_whisper_data(std::string_view data, int target) {
+  const std::string text = room_protocol::whisper_line(kit_text(target), data, kit_text(plid));
   if (!lx_write_line(lobbex_return_hashed_transferdata(text))) trace("Kit: whisper not sent");
 }
 
-void GameRoot::lobbex_transfer_dynamic_room_arguments(std::string_view arguments) {
+void Kit::lobbex_transfer_dynamic_room_arguments(std::string_view arguments) {
   (void)lx_write_line(lobbex_return_hashed_transferdata(room_protocol::dynamic_arguments_line(arguments)));
 }
 
-void GameRoot::lobbex_send_heartbeat() {
+void Kit::lobbex_send_heartbeat() {
   lobbex_transfer_data(room_protocol::keyword_of(room_protocol::Line::heartbeat), true);
 }
 

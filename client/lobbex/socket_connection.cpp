@@ -3,7 +3,7 @@
 // drops the previous connection and starts a fresh line buffer and envelope.
 #include <charconv>
 
-#include "client/shell/game_root.h"
+#include "client/lobbex/kit.h"
 #include "common/room_protocol.h"
 
 namespace boomgrid {
@@ -23,47 +23,47 @@ std::optional<uint16_t> port_number(std::string_view text) {
 
 }  // namespace
 
-bool GameRoot::lx_socket_is_open() const { return kit.sock && kit.sock->is_connected(); }
+bool Kit::lx_socket_is_open() const { return sock && sock->is_connected(); }
 
-void GameRoot::lx_socket_connect(std::string_view host, std::string_view port) {
-  kit.lx_client_version_toggle = false;
-  kit.lx_line_framer.clear();
-  kit.lx_encryption_flag = false;
-  kit.lx_current_host = host;
-  kit.lx_current_port = port;
-  kit.lx_server_type = "static";
-  if (!kit.sock) return;
+void Kit::lx_socket_connect(std::string_view host, std::string_view port) {
+  lx_client_version_toggle = false;
+  lx_line_framer.clear();
+  lx_encryption_flag = false;
+  lx_current_host = host;
+  lx_current_port = port;
+  lx_server_type = "static";
+  if (!sock) return;
   // A desktop platform asks no socket policy (port 843) before connecting;
   // a platform that does answers through the socket's host check, which
   // raises the security error.
   lx_attach_socket_handlers();
   const std::optional<uint16_t> number = port_number(port);
   if (!number) {
-    kit.sock->close();
+    sock->close();
     trace("Kit: not a port: \"" + std::string(port) + "\" for " + std::string(host));
     return;
   }
   trace("Kit: connecting to " + std::string(host) + ":" + std::string(port));
-  kit.sock->connect(std::string(host), *number);
+  sock->connect(std::string(host), *number);
 }
 
-void GameRoot::lx_socket_connect_dynamic(std::string_view host, std::string_view port, int64_t room) {
+void Kit::lx_socket_connect_dynamic(std::string_view host, std::string_view port, int64_t room) {
   lx_socket_connect(host, port);
-  kit.lx_current_room = room;
-  kit.lx_server_type = "dynamic";
+  lx_current_room = room;
+  lx_server_type = "dynamic";
 }
 
-void GameRoot::lx_attach_socket_handlers() {
-  TcpSocket& sock = *kit.sock;
-  sock.on_data = guarded_callback([this](std::string_view bytes) { dataincome(bytes); });
-  sock.on_io_error = guarded_callback([this](std::string error) { lx_socket_io_error_handler(error); });
-  sock.on_close = guarded_callback([this] { lx_socket_close_handler(); });
-  sock.on_security_error = guarded_callback([this](std::string error) { lx_socket_security_error_handler(error); });
+void Kit::lx_attach_socket_handlers() {
+  TcpSocket& socket = *sock;
+  socket.on_data = guarded_callback([this](std::string_view bytes) { dataincome(bytes); });
+  socket.on_io_error = guarded_callback([this](std::string error) { lx_socket_io_error_handler(error); });
+  socket.on_close = guarded_callback([this] { lx_socket_close_handler(); });
+  socket.on_security_error = guarded_callback([this](std::string error) { lx_socket_security_error_handler(error); });
 }
 
-void GameRoot::lx_socket_close() {
-  if (kit.sock) kit.sock->close();
-  kit.lx_encryption_flag = false;
+void Kit::lx_socket_close() {
+  if (sock) sock->close();
+  lx_encryption_flag = false;
 }
 
 namespace {
@@ -72,44 +72,44 @@ std::string quit_line() { return room_protocol::line_of(room_protocol::Line::qui
 
 }  // namespace
 
-void GameRoot::lx_socket_q_close() {
+void Kit::lx_socket_q_close() {
   (void)lx_write_line(quit_line());
-  kit.lx_encryption_flag = false;
+  lx_encryption_flag = false;
 }
 
-void GameRoot::lx_socket_close_and_delete() {
-  if (kit.sock) {
-    kit.sock->on_data = nullptr;
-    kit.sock->on_io_error = nullptr;
-    kit.sock->close();
+void Kit::lx_socket_close_and_delete() {
+  if (sock) {
+    sock->on_data = nullptr;
+    sock->on_io_error = nullptr;
+    sock->close();
   }
-  kit.lx_encryption_flag = false;
+  lx_encryption_flag = false;
 }
 
-void GameRoot::lx_socket_q_close_and_delete() {
+void Kit::lx_socket_q_close_and_delete() {
   (void)lx_write_line(quit_line());
   lx_socket_close_and_delete();
 }
 
 // The fatal popup and leaving the lobby drop the connection without "Q".
-void GameRoot::lobbex_close_socket() { lx_socket_close_and_delete(); }
+void Kit::lobbex_close_socket() { lx_socket_close_and_delete(); }
 
-bool GameRoot::lx_write_line(std::string_view line) { return kit.sock && kit.sock->write(line); }
+bool Kit::lx_write_line(std::string_view line) { return sock && sock->write(line); }
 
-void GameRoot::lx_socket_io_error_handler(std::string_view error) {
+void Kit::lx_socket_io_error_handler(std::string_view error) {
   trace("Kit: socket I/O error: " + std::string(error));
-  lobbex_room_list_io_error(error);
+  rooms_->lobbex_room_list_io_error(error);
 }
 
 // The server ended the connection: the handler takes itself off and the
 // envelope goes off; the next variable send counts the failure.
-void GameRoot::lx_socket_close_handler() {
+void Kit::lx_socket_close_handler() {
   trace("Kit: the server closed the connection");
-  if (kit.sock) kit.sock->on_close = nullptr;
-  kit.lx_encryption_flag = false;
+  if (sock) sock->on_close = nullptr;
+  lx_encryption_flag = false;
 }
 
-void GameRoot::lx_socket_security_error_handler(std::string_view error) {
+void Kit::lx_socket_security_error_handler(std::string_view error) {
   trace("Kit: socket security error: " + std::string(error));
   lobbex_error_popup(security_error_text);
 }

@@ -3,8 +3,8 @@
 // be loaded leaves the one there was (empty at first): no filtering, no retry.
 #include <nlohmann/json.hpp>
 
+#include "client/lobbex/kit.h"
 #include "client/lobbex/kit_utilities.h"
-#include "client/shell/game_root.h"
 
 namespace boomgrid {
 namespace {
@@ -22,14 +22,14 @@ void collect_texts(const std::vector<NestedList>& items, std::vector<std::string
 
 }  // namespace
 
-void GameRoot::lobbex_load_bad_word_filter_json(std::string_view address) {
+void Kit::lobbex_load_bad_word_filter_json(std::string_view address) {
   platform_.http.get(address, guarded_callback([this](HttpResult answer) {
     if (!answer.ok) return lx_load_bad_word_filter_error(answer.error);
     lx_load_bad_word_filter_complete_json(answer);
   }));
 }
 
-void GameRoot::lx_load_bad_word_filter_complete_json(const HttpResult& answer) {
+void Kit::lx_load_bad_word_filter_complete_json(const HttpResult& answer) {
   const nlohmann::json parsed = nlohmann::json::parse(answer.body, nullptr, false);
   if (!parsed.is_array()) return lx_load_bad_word_filter_error("the word list is not a JSON array");
   std::vector<std::string> words;
@@ -41,14 +41,14 @@ void GameRoot::lx_load_bad_word_filter_complete_json(const HttpResult& answer) {
     }
   }
   lobbex_set_bad_word_array(std::move(words));
-  trace("Kit: word list loaded, " + std::to_string(kit.lx_bad_word_array.size()) + " entries");
+  trace("Kit: word list loaded, " + std::to_string(lx_bad_word_array.size()) + " entries");
 }
 
-void GameRoot::lx_load_bad_word_filter_error(std::string_view error) {
+void Kit::lx_load_bad_word_filter_error(std::string_view error) {
   trace("Kit: word list not loaded: " + std::string(error));
 }
 
-void GameRoot::lobbex_load_bad_word_filter(std::string_view address) {
+void Kit::lobbex_load_bad_word_filter(std::string_view address) {
   platform_.http.get(address, guarded_callback([this](HttpResult answer) {
     if (!answer.ok) return lx_load_bad_word_filter_error(answer.error);
     std::vector<std::string> words;

@@ -9,7 +9,9 @@ GameRoot::GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings
       symbols_(symbols),
       settings_(std::move(settings)),
       random_(settings_.random_seed),
+      kit(platform_, fields_, *this, *this),
       http_poster_(platform_.http) {
+  kit.attach_room_list(*this);
   settings_.web_root = with_trailing_slash(settings_.web_root);
   build_layers();
   stage().on_key_down = guarded_callback([this](const KeyEvent& key) { key_down_handler(key); });

@@ -1,17 +1,18 @@
 #pragma once
-// GameRoot: the one object of a running game. It owns every field of every
-// subsystem, shows one screen at a time and reaches the outside world only
+// GameRoot: the one object of a running game. It holds the groups of the
+// game's state, shows one screen at a time and reaches the outside world only
 // through its Platform, so a test or a bot can run several GameRoots in one
 // process on one loop. Single-threaded: everything runs on the loop thread.
 //
-// Fields are grouped by how long they live, and each group is reset in one
-// function:
+// Groups, each reset in one function:
 //   RunFields      from preload until the application ends
 //   AccountFields  from one pass through setup to the next (reset_account_fields)
 //   RoomFields     one room visit, from lobby_setup (reset_room_fields)
 //   MatchFields    one match (reset_match_fields)
-//   KitFields      the multiplayer kit (client/lobbex/kit_fields.h): whole run;
-//                  its settings and connection state are rewritten at setup
+//   Kit            the multiplayer kit (client/lobbex/kit.h): a member object
+//                  with its own operations, reset by write_lobbex_defaults;
+//                  it reaches the game only through KitHost, KitCallbacks
+//                  and KitRoomList, which GameRoot implements
 //   RoomListFields the room list (client/lobbex/room_list_fields.h): the server
 //                  list file for the run, the rest for one lobby visit
 // Operations are member functions defined in files by topic: client/shell
@@ -28,17 +29,17 @@
 #include <string_view>
 #include <vector>
 
+#include "client/lobbex/kit.h"
+#include "client/lobbex/room_entries.h"
+#include "client/lobbex/room_list_fields.h"
 #include "client/platform/display/display_object.h"
 #include "client/platform/display/stage.h"
 #include "client/platform/display/text_field.h"
+#include "client/platform/field_registry.h"
 #include "client/platform/platform.h"
 #include "client/platform/settings_store.h"
-#include "client/shell/field_registry.h"
 #include "client/shell/game_settings.h"
 #include "client/shell/screens.h"
-#include "client/lobbex/kit_fields.h"
-#include "client/lobbex/room_entries.h"
-#include "client/lobbex/room_list_fields.h"
 #include "client/web/client_config.h"
 #include "client/web/http_client_poster.h"
 #include "client/web/progression.h"
@@ -111,9 +112,6 @@ struct RunFields {
   // service's form answer carried them (still percent-encoded once).
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> lang_tables;
 
-  // The shared variable table: absent and empty entries differ.
-  std::map<std::string, std::string, std::less<>> shared_table;
-
   // Set-up constants (written on every setup entry).
   std::vector<std::string> kind_detail_buff_name_array;
   std::vector<KindDetail> kind_detail_array;  // kind k at index k - 1
@@ -175,7 +173,10 @@ struct RoomFields {
 // One match. The match subsystem keeps its per-match state here.
 struct MatchFields {};
 
-class GameRoot {
+// GameRoot implements the kit's interfaces: what the kit uses of the game,
+// what the game does on the kit's events and, until the room list is a group
+// of its own, the room list's side of the connection.
+class GameRoot final : private KitHost, private KitCallbacks, private KitRoomList {
  public:
   // `symbols` must outlive the GameRoot; platform.stage must be set.
   GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings settings);
@@ -204,17 +205,26 @@ class GameRoot {
   [[nodiscard]] bool sequence_playing() const { return playing_; }
   [[nodiscard]] const FieldRegistry& fields() const { return fields_; }
   [[nodiscard]] FieldRegistry& fields() { return fields_; }
-  [[nodiscard]] Stage& stage() { return *platform_.stage; }
+  [[nodiscard]] Stage& stage() override { return *platform_.stage; }
   // The display objects of the current screen.
   [[nodiscard]] DisplayObject* screen_content() const;
   // The first descendant of this name on the current screen; null without a screen or such an object.
-  [[nodiscard]] DisplayObject* find_on_screen(std::string_view name) const;
+  [[nodiscard]] DisplayObject* find_on_screen(std::string_view name) const override;
 
+ private:
+  // First, so that the groups below can be given them.
+  Platform platform_;
+  const SymbolLibrary& symbols_;
+  GameSettings settings_;
+  FieldRegistry fields_;
+  std::mt19937_64 random_;
+
+ public:
   RunFields run;
   AccountFields account;
   RoomFields room;
   MatchFields match;
-  KitFields kit;
+  Kit kit;               // the connection, shared table, chat, ping and clock (client/lobbex/kit.h)
   RoomListFields rooms;  // the room list and server discovery (client/lobbex/room_list_fields.h)
 
   // --- Screen flow -------------------------------------------------------
@@ -250,7 +260,7 @@ class GameRoot {
   void remove_tap_to_resume_execute();
 
   // --- Popups ------------------------------------------------------------
-  void pop_error(std::string_view text);
+  void pop_error(std::string_view text) override;
   void pop_ether(std::string_view text, std::string_view short_text);
 
   // --- Geo-IP ------------------------------------------------------------
@@ -260,7 +270,7 @@ class GameRoot {
   void load_language_php(std::string_view language);
   void call_complete(const HttpResult& answer);
   void fetch_lang_txt(std::string_view key, TextField& field);
-  [[nodiscard]] std::string return_lang_txt(std::string_view key) const;
+  [[nodiscard]] std::string return_lang_txt(std::string_view key) const override;
   void check_for_first_language_selection();
   void open_language_selection();
   void gui_lan_selection_global_click(const DisplayObject& released);
@@ -317,28 +327,7 @@ class GameRoot {
   void add_score(double points);
   void add_coin(double coins);
   // Multiplayer kit settings made on login_screen entry, and its defaults.
-  void write_lobbex_defaults();
-  void lobbex_define_url_list(std::string_view root, std::string_view room_list_file,
-                              std::string_view map_library, std::string_view dynamic_server_file);
   void lobbex_load_room_xml();
-  void lobbex_define_room_box(double width, double height, double x, double y, bool thumbnails);
-  void lobbex_define_stage_size(double width, double height);
-  void lobbex_define_create_room_player_limit(const std::vector<std::pair<std::string, int>>& choices);
-  void lobbex_create_room_list_mc_define(std::string_view class_name);
-  void lobbex_set_max_fps(int fps);
-  void lobbex_reconnection_toggle(bool on);
-  void lobbex_define_start_frame(int lobby_screen);
-  void lobbex_define_client_version(double version);
-  void lobbex_define_encryption_salt(std::string_view salt);
-  void lobbex_load_bad_word_filter_json(std::string_view address);
-  void lobbex_set_d2_room_list_sorting(bool on);
-  void lobbex_set_room_login_limit_flag(bool on);
-  void lobbex_define_lx_ask_ping_timer_max(double ms);
-  void lobbex_set_lx_d2_room_list_max_length(int length);
-  void lobbex_define_room_name_addon(std::string_view addon);
-  void lobbex_define_lx_filtered_room_user_limit(int limit);
-  void lobbex_define_create_room_game_type(const std::vector<std::pair<std::string, int>>& choices);
-  void lobbex_close_socket();
   // Badges, the start screen's meta controls, ads and analytics.
   void reset_badge_queues();
   // Badges and power-ups opened from the character details.
@@ -371,91 +360,23 @@ class GameRoot {
   void leave_room();
   void leave_lobby();
 
-  // --- Multiplayer kit (client/lobbex) ------------------------------------
-  // Settings not set on login_screen entry (kit_settings.cpp).
-  void lobbex_set_create_room_default_selected_index(int index);
-  void lobbex_define_room_list_color_icon_type(std::string_view type);
-  void lobbex_set_available_server_list(std::map<std::string, int, std::less<>> servers);
-  void lobbex_set_lx_room_items_click_enabled(bool on);
-  void lobbex_set_quick_room_join(bool on);
-  void lobbex_define_quick_join_callback(std::function<void()> callback);
-  void lobbex_enable_fake_rooms(int game_type = 1, std::string_view name = "Capture the Flag");
-  void lobbex_set_map_loading_enabled(bool on);
-  void lobbex_define_reconnection_timeout(int failed_sends);
-  void lobbex_define_lx_reconnect_to_same_slot_flag(bool on);
-  void lobbex_define_user_name(std::string_view name);
-  void lobbex_define_lx_filtered_chat_flag(bool on);
-  void lobbex_load_bad_word_filter(std::string_view address);
-  // The connection (socket_connection.cpp, line_dispatch.cpp, server_requests.cpp).
-  void lx_socket_connect(std::string_view host, std::string_view port);
-  void lx_socket_connect_dynamic(std::string_view host, std::string_view port, int64_t room);
-  void lx_socket_close();
-  void lx_socket_q_close();
-  void lx_socket_close_and_delete();
-  void lx_socket_q_close_and_delete();
-  [[nodiscard]] bool lx_socket_is_open() const;
-  void dataincome(std::string_view bytes);
-  void convert_socket_message(std::string_view line);
-  void lobbex_answer_ready_prompt();  // the request choice on "R?"
-  void lobbex_send_client_version();
-  void request_roomdata();
-  void check_room();
-  void enter_room();
-  void reconnect_room();
-  [[nodiscard]] std::string lobbex_generate_md5_hash(std::string_view text) const;
-  [[nodiscard]] std::string lobbex_return_hashed_transferdata(std::string_view text) const;
-  [[nodiscard]] bool lobbex_check_for_hash(std::string_view line);
-  [[nodiscard]] std::string lobbex_remove_hash(std::string_view line) const;
-  [[nodiscard]] static std::string decode_server_arguments(std::string_view line, int n);
-  void lobbex_error_popup(std::string_view text);
-  // Callbacks of the connection into the game (kit_callbacks.cpp).
-  void lobbex_player_login_handler(int player, std::string_view user_name, double player_user_id);
-  void lobbex_player_logout_handler(int player);
-  void lobbex_logout_everyone();
-  void lobbex_room_full_callback();
-  void lobbex_server_error(std::string_view text);
-  void lobbex_ether_pop(std::string_view text, std::string_view short_text);
-  void lobbex_badword_callback();
-  // Shared variables (shared_variables.cpp).
-  void lobbex_getVar(std::string_view text);
-  void lobbex_compressed_getVar(std::string_view text, std::string_view prefix);
-  void lobbex_transfer_data(std::string_view data, bool custom = false);
-  void lobbex_transfer_whisper_data(std::string_view data, int target);
-  void lobbex_transfer_dynamic_room_arguments(std::string_view arguments);
-  void lobbex_send_heartbeat();
-  // Ping and the shared clock (ping_clock.cpp).
-  void lobbex_ask_ping();
-  void lx_calculate_ping();
-  [[nodiscard]] double lobbex_tms() const;       // the shared clock as a number, 0 until known
-  void lobbex_advance_tms(double elapsed_ms);    // between server values, by local time passed
-  // Chat (chat_send.cpp, chat_display.cpp, chat_bar.cpp, word_list_loading.cpp).
-  void lobbex_chat_send(std::string_view text, int kind, std::string_view extra);
-  void lobbex_ingame_process_new_chat(std::string_view text, int kind, std::string_view extra, int sender);
-  void expire_chat();
-  void chat_write_bar();
-  void chat_send_button_click();
-  void send_chat_execute();
-  void lx_wire_chat_bar();  // the match chat bar's looks, Enter key and send button
-  void lx_load_bad_word_filter_complete_json(const HttpResult& answer);
-  void lx_load_bad_word_filter_error(std::string_view error);
-  void lobbex_set_bad_word_array(std::vector<std::string> words);
-  [[nodiscard]] std::string lobbex_filter_bad_words(std::string_view text) const;
-  // Utilities that need GameRoot (kit_utilities.cpp; the pure ones are in kit_utilities.h).
-  [[nodiscard]] int64_t lobbex_random_number(int64_t min = 0, int64_t max = 1);
-  void lobbex_apply_depth(const std::vector<DisplayObject*>& objects, std::string_view key = "");
-  // The room list and room creation, which build on the connection
-  // (room_list_hooks.cpp until the room list fills them).
-  void lobbex_d2_room_list_reply(std::string_view line);  // "RI D2 ..."
-  void write_room_info(std::string_view line);           // "RI <n> <limit> <counts...>"
-  void lobbex_hide_room_list_loading();
-  void lobbex_remove_room_list();
-  void lobbex_refresh_list_execute();
-  void lobbex_show_room_box();
-  void create_room();
-  void lobbex_room_list_io_error(std::string_view error);
-  [[nodiscard]] bool lobbex_room_list_shown() const;  // its refresh control exists and is visible
-  void lobbex_show_room_list_error(std::string_view text);
-  void lobbex_quick_join_execute();
+  // --- What the kit asks of the game (KitHost; kit_host_side.cpp) -----------
+  [[nodiscard]] double lobbex_user_id() const override { return account.user_id; }
+  [[nodiscard]] const std::string& lobbex_user_name() const override { return account.my_user_name; }
+  void lobbex_store_user_name(std::string_view name) override { account.my_user_name = name; }
+  [[nodiscard]] bool lobbex_chat_disabled() const override { return account.chat_disabled; }
+  [[nodiscard]] bool lobbex_on_room_wait() const override;
+  void lobbex_show_lobby_screen(int lobby_screen) override;
+
+  // --- The game's answers to the kit (KitCallbacks; kit_callbacks.cpp) ------
+  void lobbex_player_login_handler(int player, std::string_view user_name, double player_user_id) override;
+  void lobbex_player_logout_handler(int player) override;
+  void lobbex_logout_everyone() override;
+  void lobbex_room_full_callback() override;
+  void lobbex_server_error(std::string_view text) override;
+  void lobbex_ether_pop(std::string_view text, std::string_view short_text) override;
+  void lobbex_badword_callback() override;
+  void lobbex_connection_given_up() override { room.game_active = false; }
   // The match side of players entering and leaving, the room wait chat list
   // and the chat bar's effects (match_hooks.cpp until the match fills them).
   void room_creator_handle_player_login(int player);
@@ -463,26 +384,24 @@ class GameRoot {
   void send_own_details_to_newcomer();  // transfer_my_details = true, my_transfer_x_backup = -10
   void room_creator_handle_player_logout(int player);
   void remove_player(int player);
-  void rw_update_chat_box_text();
-  void clear_movement_keys();  // w, a, s and d released while the chat bar is open
-  void lx_chat_bar_hide_banner();
-  void lx_chat_bar_show_banner();
+  void rw_update_chat_box_text() override;
+  void clear_movement_keys() override;  // w, a, s and d released while the chat bar is open
+  void lx_chat_bar_hide_banner() override;
+  void lx_chat_bar_show_banner() override;
 
-  // Kit internals: socket events, replies, the send health step, fields.
-  void lx_attach_socket_handlers();
-  void lx_socket_io_error_handler(std::string_view error);
-  void lx_socket_close_handler();
-  void lx_socket_security_error_handler(std::string_view error);
-  [[nodiscard]] bool lx_write_line(std::string_view line);
-  void lx_reply_room_list(std::string_view line);       // "RI"
-  void lx_reply_room_situation(std::string_view line);  // "RR"
-  void lx_reply_room_entered(std::string_view line);    // "OK"
-  void lx_reply_server_error(std::string_view line);    // "ER"
-  void lx_reply_player_left(std::string_view line);     // "P "
-  void lx_reply_player_entered(std::string_view line);  // "J "
-  void lx_connection_health_step(bool was_open, bool written);
-  void lx_draw_chat_lines();
-  void register_kit_fields();
+  // --- The room list's side of the connection (KitRoomList) ------------------
+  void lobbex_d2_room_list_reply(std::string_view line) override;  // "RI D2 ..."
+  void write_room_info(std::string_view line) override;            // "RI <n> <limit> <counts...>"
+  void lobbex_hide_room_list_loading() override;
+  void lobbex_remove_room_list() override;
+  void lobbex_refresh_list_execute() override;
+  void lobbex_show_room_box() override;
+  void create_room() override;
+  void lobbex_room_list_io_error(std::string_view error) override;
+  [[nodiscard]] bool lobbex_room_list_shown() const override;  // its refresh control exists and is visible
+  void lobbex_show_room_list_error(std::string_view text) override;
+  void lobbex_room_list_defaults() override;  // at setup, beside the kit's own defaults
+  void lobbex_quick_join_execute();
 
   // --- Room list, server discovery and room creation (client/lobbex:
   // server_discovery.cpp, room_list_objects.cpp, room_poll.cpp,
@@ -542,18 +461,17 @@ class GameRoot {
   [[nodiscard]] double lx_table_number(std::string_view name) const;
   [[nodiscard]] CreateRoomValues lx_create_room_form_values() const;
   void register_room_list_fields();
-  void lobbex_room_list_defaults();  // at setup, beside the kit's own defaults
 
   // --- Shared helpers ------------------------------------------------------
   void trace(std::string_view line) const { trace_line(platform_.trace, line); }
   // A uniform whole number from low to high, both included.
   [[nodiscard]] int64_t random_int(int64_t low, int64_t high);
-  [[nodiscard]] double random_fraction();
+  [[nodiscard]] double random_fraction() override;
   [[nodiscard]] const GameSettings& settings() const { return settings_; }
   [[nodiscard]] Platform& platform() { return platform_; }
   [[nodiscard]] const SymbolLibrary& symbols() const { return symbols_; }
   // Adds a key listener for the current screen; cleared when the screen changes.
-  void add_screen_key_listener(std::function<void(const KeyEvent&)> listener);
+  void add_screen_key_listener(std::function<void(const KeyEvent&)> listener) override;
 
  private:
   // Screen flow machinery (screen_flow.cpp).
@@ -600,11 +518,6 @@ class GameRoot {
   [[nodiscard]] DisplayPtr create_symbol(std::string_view symbol, std::string instance_name = {}) const;
   void keep_screen_awake();
 
-  Platform platform_;
-  const SymbolLibrary& symbols_;
-  GameSettings settings_;
-  FieldRegistry fields_;
-  std::mt19937_64 random_;
   HttpClientPoster http_poster_;
 
   DisplayPtr screen_layer_;
@@ -626,16 +539,13 @@ class GameRoot {
   std::vector<std::function<void(const KeyEvent&)>> screen_key_listeners_;
   std::function<void()> exit_handler_;
   // Answers that arrive after this GameRoot is gone find the token expired.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  CallbackGuard guard_;
 
  public:
   // A callback that runs only while this GameRoot lives.
   template <class F>
   [[nodiscard]] auto guarded_callback(F fn) {
-    return [token = std::weak_ptr<int>(alive_), fn = std::move(fn)](auto&&... args) {
-      if (token.expired()) return;
-      fn(std::forward<decltype(args)>(args)...);
-    };
+    return guard_(std::move(fn));
   }
 };
 

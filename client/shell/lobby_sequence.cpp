@@ -7,7 +7,7 @@
 namespace boomgrid {
 
 void GameRoot::lobby_setup_entry() {
-  lobbex_define_lx_filtered_room_user_limit(0);
+  kit.lobbex_define_lx_filtered_room_user_limit(0);
   reset_room_fields();
   reset_match_fields();
   reset_match_state();
@@ -27,7 +27,7 @@ void GameRoot::lobby_setup_entry() {
   std::vector<std::pair<std::string, int>> game_types;
   if (beginner) game_types.emplace_back("Beginner (-" + limit + ")", 1);
   game_types.emplace_back("Advanced (+" + limit + ")", 2);
-  lobbex_define_create_room_game_type(game_types);
+  kit.lobbex_define_create_room_game_type(game_types);
 }
 
 void GameRoot::room_list_entry() {

@@ -8,23 +8,23 @@ namespace boomgrid {
 void GameRoot::login_screen_entry() {
   define_back_button_callback("return_to_start_screen", [this] { return_to_start_screen(); });
 
-  lobbex_define_url_list(run.web_root, run.web_root + "xml2/room_servers.xml", run.web_root + "xml2/", "");
+  kit.lobbex_define_url_list(run.web_root, run.web_root + "xml2/room_servers.xml", run.web_root + "xml2/", "");
   lobbex_load_room_xml();
-  lobbex_define_room_box(715, 270, 10, 120, false);
-  lobbex_define_stage_size(735, 450);
-  lobbex_define_create_room_player_limit({{"4", 4}, {"3", 3}, {"2", 2}});
-  lobbex_create_room_list_mc_define("lobbex_create_room_fleet");
-  lobbex_set_max_fps(20);
-  lobbex_reconnection_toggle(false);
-  lobbex_define_start_frame(lobby_screen_number(Screen::room_wait));
-  lobbex_define_client_version(run.client_version);
-  lobbex_define_encryption_salt(settings_.message_hash_salt);
-  lobbex_load_bad_word_filter_json(run.web_root + "wordfilter.json");
-  lobbex_set_d2_room_list_sorting(true);
-  lobbex_set_room_login_limit_flag(true);
-  lobbex_define_lx_ask_ping_timer_max(3000);
-  lobbex_set_lx_d2_room_list_max_length(300);
-  lobbex_define_room_name_addon("");
+  kit.lobbex_define_room_box(715, 270, 10, 120, false);
+  kit.lobbex_define_stage_size(735, 450);
+  kit.lobbex_define_create_room_player_limit({{"4", 4}, {"3", 3}, {"2", 2}});
+  kit.lobbex_create_room_list_mc_define("lobbex_create_room_fleet");
+  kit.lobbex_set_max_fps(20);
+  kit.lobbex_reconnection_toggle(false);
+  kit.lobbex_define_start_frame(lobby_screen_number(Screen::room_wait));
+  kit.lobbex_define_client_version(run.client_version);
+  kit.lobbex_define_encryption_salt(settings_.message_hash_salt);
+  kit.lobbex_load_bad_word_filter_json(run.web_root + "wordfilter.json");
+  kit.lobbex_set_d2_room_list_sorting(true);
+  kit.lobbex_set_room_login_limit_flag(true);
+  kit.lobbex_define_lx_ask_ping_timer_max(3000);
+  kit.lobbex_set_lx_d2_room_list_max_length(300);
+  kit.lobbex_define_room_name_addon("");
 
   reset_badge_queues();
   add_screen_key_listener(guarded_callback([this](const KeyEvent& key) { loginKeyDown(key); }));

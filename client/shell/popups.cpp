@@ -38,7 +38,7 @@ void GameRoot::pop_ether(std::string_view text, std::string_view /*short_text: n
   panel->visible = true;
   if (auto* message = dynamic_cast<TextField*>(panel->find("ether_text"))) message->set_text(std::string(text));
   room.game_active = false;
-  lobbex_close_socket();
+  kit.lobbex_close_socket();
 }
 
 }  // namespace boomgrid

@@ -27,7 +27,7 @@ void GameRoot::setup_entry() {
     create_deactivate_timer();
   }
   apply_stored_sound_and_quality();
-  write_lobbex_defaults();
+  kit.write_lobbex_defaults();
   run.signing_inputs = settings_.signing_inputs;
   create_web_api_client();
   run.client_config.reset_for_setup();
@@ -57,7 +57,7 @@ void GameRoot::write_setup_defaults() {
       {"powerup_shield_id", "1"}, {"powerup_bomb_up_id", "2"}, {"powerup_speed_up_id", "3"},
       {"powerup_fire_up_id", "4"}, {"powerup_trap_id", "5"},    {"powerup_invisibility_id", "6"},
   };
-  for (const auto& [entry, icon] : kPowerupIcons) run.shared_table[entry] = icon;
+  for (const auto& [entry, icon] : kPowerupIcons) kit.shared_table[entry] = icon;
   run.web_root = settings_.web_root;
   run.url_android_play_market = settings_.url_android_play_market;
   run.url_apple_itunes = settings_.url_apple_itunes;

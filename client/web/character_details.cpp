@@ -136,7 +136,7 @@ void GameRoot::choose_shown_character() {
 }
 
 void GameRoot::choose_game_type(bool quick_join) {
-  lobbex_set_quick_room_join(quick_join);
+  kit.lobbex_set_quick_room_join(quick_join);
   go_to(Screen::lobby_setup, true);
 }
 

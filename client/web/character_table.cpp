@@ -1,6 +1,6 @@
 #include "client/web/character_table.h"
 
-#include "client/shell/printable.h"
+#include "client/platform/printable.h"
 
 namespace boomgrid {
 

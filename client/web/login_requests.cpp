@@ -52,7 +52,7 @@ void GameRoot::player_login_complete(const FormFields& answer) {
     write_quaxel_shared("password", "");
     return;
   }
-  lobbex_define_user_name(field_text(screen_content(), "input_user_name"));
+  kit.lobbex_define_user_name(field_text(screen_content(), "input_user_name"));
   account.my_player_id = answer.number_or("player_id", 0);
   account.user_id = account.my_player_id;
   account.api->set_session_opened_callback([this] { show_character_details_screen(); });
@@ -66,7 +66,7 @@ void GameRoot::player_login_complete(const FormFields& answer) {
 
 void GameRoot::play_as_guest() {
   account.guest_id = static_cast<double>(random_int(1000, 10000000));
-  lobbex_define_user_name("Guest " + printable(account.guest_id));
+  kit.lobbex_define_user_name("Guest " + printable(account.guest_id));
   account.user_id = -account.guest_id;
   show_character_panel();
 }

@@ -57,31 +57,31 @@ class ChatTest : public ::testing::Test {
 };
 
 TEST_F(ChatTest, FilteredLineIsShownAndPendingEncoded) {
-  game.lobbex_set_bad_word_array({"bad", "("});
+  game.kit.lobbex_set_bad_word_array({"bad", "("});
   const auto& trace = rig.trace_of(game);
   EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
                           [](const std::string& line) { return line.starts_with("Kit: word list entry skipped: (: "); }));
-  game.lobbex_chat_send("Player7: this is bad | ok", 1, "");
+  game.kit.lobbex_chat_send("Player7: this is bad | ok", 1, "");
   EXPECT_EQ(shown("Player7: this is %#$@^%$ | ok"), 1u);
   EXPECT_EQ(game.kit.lx_chat_transfer_data, "&newchat=Player7:%20this%20is%20%25#$@%5E%25$%20%20ok&newchatknd=1");
 }
 
 TEST_F(ChatTest, RepeatsAreRefusedFromTheFifthUntilThePeriodDecays) {
-  for (int attempt = 1; attempt <= 5; ++attempt) game.lobbex_chat_send("gg", 1, "");
+  for (int attempt = 1; attempt <= 5; ++attempt) game.kit.lobbex_chat_send("gg", 1, "");
   EXPECT_EQ(shown("gg"), 4u);
   EXPECT_EQ(game.kit.lx_chat_flood_counter, 6);
   EXPECT_TRUE(rig.traced(game,
                          "Kit error: Please stop spamming the chatbox. You are banned from chatting for 10 seconds."));
   rig.clock.advance(4999);
-  game.lobbex_chat_send("gg", 1, "");
+  game.kit.lobbex_chat_send("gg", 1, "");
   EXPECT_EQ(shown("gg"), 4u);
   rig.clock.advance(1);
-  game.lobbex_chat_send("gg", 1, "");
+  game.kit.lobbex_chat_send("gg", 1, "");
   EXPECT_EQ(shown("gg"), 5u);
 }
 
 TEST_F(ChatTest, DifferentTextsRaiseNothingAndOnlyTheLastIsPending) {
-  for (const char* text : {"one", "two", "three"}) game.lobbex_chat_send(text, 1, "");
+  for (const char* text : {"one", "two", "three"}) game.kit.lobbex_chat_send(text, 1, "");
   EXPECT_EQ(shown("one") + shown("two") + shown("three"), 3u);
   EXPECT_EQ(game.kit.lx_chat_flood_counter, 0);
   EXPECT_EQ(game.kit.lx_chat_transfer_data, "&newchat=three&newchatknd=1");
@@ -90,10 +90,10 @@ TEST_F(ChatTest, DifferentTextsRaiseNothingAndOnlyTheLastIsPending) {
 TEST_F(ChatTest, LinesOverTheArenaMoveDownAndExpire) {
   const int64_t start = rig.clock.now_ms();
   for (const char* text : {"first", "second", "third"}) {
-    game.lobbex_ingame_process_new_chat(text, 1, "", 3);
+    game.kit.lobbex_ingame_process_new_chat(text, 1, "", 3);
     rig.clock.advance(100);
   }
-  game.lobbex_ingame_process_new_chat("fourth", 4, "", -1);
+  game.kit.lobbex_ingame_process_new_chat("fourth", 4, "", -1);
   const auto& lines = game.kit.chat_show_lines;
   EXPECT_EQ(lines[0].text, "fourth");
   EXPECT_EQ(lines[0].color, 0x2B95FFu);
@@ -101,26 +101,26 @@ TEST_F(ChatTest, LinesOverTheArenaMoveDownAndExpire) {
   EXPECT_EQ(lines[2].text, "second");
 
   rig.clock.set(start + 200 + 10000);  // "third" was shown at start + 200
-  game.expire_chat();
+  game.kit.expire_chat();
   EXPECT_EQ(lines[1].text, "third") << "not yet past its expiry";
   EXPECT_EQ(lines[2].text, "") << "second expired first";
   rig.clock.advance(1);
-  game.expire_chat();
+  game.kit.expire_chat();
   EXPECT_EQ(lines[1].text, "");
   EXPECT_EQ(lines[0].text, "fourth");
 }
 
 TEST_F(ChatTest, ConnectionLostShowsThePopupOutsideTheRoomWaitScreen) {
-  game.lobbex_ingame_process_new_chat("Connection lost. Please refresh the game to play.", 4, "", -1);
+  game.kit.lobbex_ingame_process_new_chat("Connection lost. Please refresh the game to play.", 4, "", -1);
   EXPECT_FALSE(game.run.errorpopup.expired());
 }
 
 TEST_F(ChatTest, RoomWaitChatListKeepsTwentyFourLines) {
-  game.lobbex_define_start_frame(lobby_screen_number(Screen::room_wait));
-  game.lx_reply_room_entered("OK 2");
+  game.kit.lobbex_define_start_frame(lobby_screen_number(Screen::room_wait));
+  game.kit.lx_reply_room_entered("OK 2");
   ASSERT_EQ(game.current_screen(), Screen::room_wait);
-  for (int n = 1; n <= 30; ++n) game.lobbex_ingame_process_new_chat("line " + std::to_string(n), 1, "", 3);
-  game.lobbex_ingame_process_new_chat("Connection lost. Please refresh the game to play.", 4, "", -1);
+  for (int n = 1; n <= 30; ++n) game.kit.lobbex_ingame_process_new_chat("line " + std::to_string(n), 1, "", 3);
+  game.kit.lobbex_ingame_process_new_chat("Connection lost. Please refresh the game to play.", 4, "", -1);
   ASSERT_EQ(game.kit.rw_chat_box_array.size(), 24u);
   EXPECT_EQ(game.kit.rw_chat_box_array.front(), "line 8");
   EXPECT_EQ(game.kit.rw_chat_box_array.back(), "Connection lost. Please refresh the game to play.");

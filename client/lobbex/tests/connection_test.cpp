@@ -21,8 +21,8 @@ std::string sealed(std::string_view payload) { return seal_envelope(salt, payloa
 class ConnectionTest : public ::testing::Test {
  protected:
   ConnectionTest() : game(rig.add_client()), peer(rig.loop.io()) {
-    game.lobbex_define_encryption_salt(salt);
-    game.lobbex_define_client_version(38);
+    game.kit.lobbex_define_encryption_salt(salt);
+    game.kit.lobbex_define_client_version(38);
   }
 
   void connect() { ASSERT_TRUE(kit_testing::connect_to(rig, game, peer)); }
@@ -31,7 +31,7 @@ class ConnectionTest : public ::testing::Test {
   // table then holds the marker entry that the last line carries.
   void deliver(const std::string& bytes, std::string_view marker) {
     peer.send(bytes);
-    ASSERT_TRUE(rig.settle([&] { return game.run.shared_table.contains(marker); })) << bytes;
+    ASSERT_TRUE(rig.settle([&] { return game.kit.shared_table.contains(marker); })) << bytes;
   }
 
   std::string next_line() {
@@ -82,11 +82,11 @@ TEST_F(ConnectionTest, ServerErrorsAndPromptsStayExemptOnceTheEnvelopeIsOn) {
 
 TEST_F(ConnectionTest, EnvelopedRoomListIsNotTestedButCutWhileTheEnvelopeIsOn) {
   const std::string wrong = "RI D2 4 2 d2roomname=Red%Fox|" + std::string(32, '0');
-  EXPECT_TRUE(game.lobbex_check_for_hash(wrong));
-  EXPECT_EQ(game.lobbex_remove_hash(wrong), wrong) << "the envelope is still off";
+  EXPECT_TRUE(game.kit.lobbex_check_for_hash(wrong));
+  EXPECT_EQ(game.kit.lobbex_remove_hash(wrong), wrong) << "the envelope is still off";
   game.kit.lx_encryption_flag = true;
-  EXPECT_TRUE(game.lobbex_check_for_hash(wrong));
-  EXPECT_EQ(game.lobbex_remove_hash(wrong), "RI D2 4 2 d2roomname=Red%Fox");
+  EXPECT_TRUE(game.kit.lobbex_check_for_hash(wrong));
+  EXPECT_EQ(game.kit.lobbex_remove_hash(wrong), "RI D2 4 2 d2roomname=Red%Fox");
   EXPECT_FALSE(rig.traced(game, "Kit: hash problem: ")) << "no popup for an exempt line";
 }
 
@@ -94,8 +94,8 @@ TEST_F(ConnectionTest, WrongDigestDropsTheLineAndRaisesTheFatalPopup) {
   connect();
   const std::string received(32, 'a');
   peer.send("&bad=1|" + received + "\n" + sealed("&after=1"));
-  ASSERT_TRUE(rig.settle([&] { return game.run.shared_table.contains("after"); }));
-  EXPECT_FALSE(game.run.shared_table.contains("bad"));
+  ASSERT_TRUE(rig.settle([&] { return game.kit.shared_table.contains("after"); }));
+  EXPECT_FALSE(game.kit.shared_table.contains("bad"));
   const std::string computed = envelope_digest(salt, "&bad=1");
   EXPECT_TRUE(rig.traced(game, "Kit: hash problem: " + computed + "  :  " + received));
   EXPECT_TRUE(rig.traced(game,
@@ -104,12 +104,12 @@ TEST_F(ConnectionTest, WrongDigestDropsTheLineAndRaisesTheFatalPopup) {
 }
 
 TEST_F(ConnectionTest, EmptySaltTestsNothingAndSealsNothing) {
-  game.lobbex_define_encryption_salt("");
+  game.kit.lobbex_define_encryption_salt("");
   connect();
   deliver("&x=1|" + std::string(32, 'b') + "\nOK 2\n&seen=1\n", "seen");
   EXPECT_EQ(game.kit.plid, 2);
   EXPECT_FALSE(game.kit.lx_encryption_flag);
-  game.lobbex_transfer_data("&pl2x=180&pl2y=60");
+  game.kit.lobbex_transfer_data("&pl2x=180&pl2y=60");
   EXPECT_EQ(next_line(), "&pl2x=180&pl2y=60&thispl=2&");
 }
 
@@ -131,7 +131,7 @@ TEST_F(ConnectionTest, RequestChoiceOnEachPrompt) {
   game.account.my_user_name = "Red Fox";
   for (const Case& c : cases) {
     connect();
-    game.lobbex_define_client_version(c.version);
+    game.kit.lobbex_define_client_version(c.version);
     game.kit.lx_selected_room_item = 42;
     game.kit.lx_current_room = 42;
     game.kit.plid = 3;
@@ -156,11 +156,11 @@ TEST_F(ConnectionTest, LinesAreCutAcrossArrivalsAndDispatchedInOrder) {
   connect();
   peer.send("&a=1\n&b=");
   ASSERT_TRUE(rig.settle([&] { return game.kit.lx_line_framer.pending() == "&b="; }));
-  EXPECT_EQ(game.run.shared_table["a"], "1");
-  EXPECT_FALSE(game.run.shared_table.contains("b"));
+  EXPECT_EQ(game.kit.shared_table["a"], "1");
+  EXPECT_FALSE(game.kit.shared_table.contains("b"));
   deliver("2\n\n&c=1\n&c=2\n&done=1\n", "done");
-  EXPECT_EQ(game.run.shared_table["b"], "2");
-  EXPECT_EQ(game.run.shared_table["c"], "2");
+  EXPECT_EQ(game.kit.shared_table["b"], "2");
+  EXPECT_EQ(game.kit.shared_table["c"], "2");
 }
 
 TEST_F(ConnectionTest, LinesAfterAHandlerClosedTheConnectionAreDropped) {
@@ -168,8 +168,8 @@ TEST_F(ConnectionTest, LinesAfterAHandlerClosedTheConnectionAreDropped) {
   peer.send("ER No such room\n&late=1\n");
   EXPECT_EQ(next_line(), "Q");
   ASSERT_TRUE(rig.settle([&] { return peer.peer_closed(); }));
-  EXPECT_FALSE(game.run.shared_table.contains("late"));
-  EXPECT_FALSE(game.lx_socket_is_open());
+  EXPECT_FALSE(game.kit.shared_table.contains("late"));
+  EXPECT_FALSE(game.kit.lx_socket_is_open());
   EXPECT_TRUE(rig.traced(game, "Kit error:  No such room"));
 }
 
@@ -200,7 +200,7 @@ TEST_F(ConnectionTest, PlayerLinesReachTheHandlersWhole) {
 }
 
 TEST_F(ConnectionTest, RoomEntryMovesToTheStartScreen) {
-  game.lobbex_define_start_frame(lobby_screen_number(Screen::room_wait));
+  game.kit.lobbex_define_start_frame(lobby_screen_number(Screen::room_wait));
   connect();
   deliver(sealed("OK 2") + sealed("&done=1"), "done");
   EXPECT_EQ(game.current_screen(), Screen::room_wait);
@@ -211,21 +211,21 @@ TEST_F(ConnectionTest, RoomWideMessagesCarryTheSenderTheChatAndTheEnvelope) {
   game.kit.plid = 2;
   deliver(sealed("&on=1"), "on");
   game.kit.lx_chat_transfer_data = "&newchat=hi&newchatknd=1";
-  game.lobbex_transfer_data("&pl2x=180&note=a|b");
+  game.kit.lobbex_transfer_data("&pl2x=180&note=a|b");
   EXPECT_EQ(next_line(), seal_envelope(salt, "&pl2x=180&note=ab&newchat=hi&newchatknd=1&thispl=2&"));
   EXPECT_EQ(game.kit.lx_chat_transfer_data, "");
-  game.lobbex_transfer_data("&pl2y=60");
+  game.kit.lobbex_transfer_data("&pl2y=60");
   EXPECT_EQ(next_line(), seal_envelope(salt, "&pl2y=60&thispl=2&")) << "the chat went out once";
-  game.lobbex_transfer_whisper_data("&room_creator_kick=1", 3);
+  game.kit.lobbex_transfer_whisper_data("&room_creator_kick=1", 3);
   EXPECT_EQ(next_line(), seal_envelope(salt, "/W 3 &room_creator_kick=1&thispl=2&"));
 }
 
 TEST_F(ConnectionTest, SendsOnAClosedConnectionGiveUpAtTheTenth) {
-  game.lobbex_reconnection_toggle(false);
+  game.kit.lobbex_reconnection_toggle(false);
   game.kit.lx_chat_transfer_data = "&newchat=waiting&newchatknd=1";
-  for (int send = 1; send <= 9; ++send) game.lobbex_transfer_data("&x=1");
+  for (int send = 1; send <= 9; ++send) game.kit.lobbex_transfer_data("&x=1");
   EXPECT_TRUE(game.room.game_active);
-  game.lobbex_transfer_data("&x=1");
+  game.kit.lobbex_transfer_data("&x=1");
   EXPECT_FALSE(game.room.game_active);
   const auto& trace = rig.trace_of(game);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "Kit chat (4, -1): Connection error. Attempting to reconnect."), 1);
@@ -240,9 +240,9 @@ TEST_F(ConnectionTest, WithReconnectionOnTheTenthFailedSendReentersTheSlot) {
   game.kit.plid = 3;
   game.kit.lx_current_room = 42;
   peer.close();
-  ASSERT_TRUE(rig.settle([&] { return !game.lx_socket_is_open(); }));
-  for (int send = 1; send <= 10; ++send) game.lobbex_transfer_data("&x=1");
-  ASSERT_TRUE(rig.settle([&] { return game.lx_socket_is_open() && peer.connections() == 2; }));
+  ASSERT_TRUE(rig.settle([&] { return !game.kit.lx_socket_is_open(); }));
+  for (int send = 1; send <= 10; ++send) game.kit.lobbex_transfer_data("&x=1");
+  ASSERT_TRUE(rig.settle([&] { return game.kit.lx_socket_is_open() && peer.connections() == 2; }));
   EXPECT_TRUE(game.kit.reconnecting_room_flag);
   EXPECT_TRUE(rig.traced(game, "Kit chat (4, -1): Connecting."));
   peer.send("R?\n");
@@ -255,10 +255,10 @@ TEST_F(ConnectionTest, WithReconnectionOnTheTenthFailedSendReentersTheSlot) {
 }
 
 TEST(ServerArguments, FieldAfterTheFirstNBlanks) {
-  EXPECT_EQ(GameRoot::decode_server_arguments("RR 42 3", 2), "3");
-  EXPECT_EQ(GameRoot::decode_server_arguments("RR 42 3\n", 2), "3");
-  EXPECT_EQ(GameRoot::decode_server_arguments("RR 42 3 x", 1), "42");
-  EXPECT_EQ(GameRoot::decode_server_arguments("RR", 2), "");
+  EXPECT_EQ(Kit::decode_server_arguments("RR 42 3", 2), "3");
+  EXPECT_EQ(Kit::decode_server_arguments("RR 42 3\n", 2), "3");
+  EXPECT_EQ(Kit::decode_server_arguments("RR 42 3 x", 1), "42");
+  EXPECT_EQ(Kit::decode_server_arguments("RR", 2), "");
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class KitRig {
                       std::string(), {}};
     client->root = std::make_unique<GameRoot>(std::move(platform), kit_symbols(), GameSettings{});
     GameRoot& root = *client->root;
-    root.write_lobbex_defaults();
+    root.kit.write_lobbex_defaults();
     root.account.my_user_name = std::move(user_name);
     root.account.user_id = user_id;
     clients_.push_back(std::move(client));
@@ -199,8 +199,8 @@ class ScriptedPeer {
 // A client connected to a peer, the connection open.
 inline bool connect_to(KitRig& rig, GameRoot& game, ScriptedPeer& peer) {
   const int before = peer.connections();
-  game.lx_socket_connect("127.0.0.1", peer.port());
-  return rig.settle([&] { return game.lx_socket_is_open() && peer.connections() > before; });
+  game.kit.lx_socket_connect("127.0.0.1", peer.port());
+  return rig.settle([&] { return game.kit.lx_socket_is_open() && peer.connections() > before; });
 }
 
 }  // namespace boomgrid::kit_testing

@@ -13,15 +13,15 @@ TEST(PingTest, AsksOnTheFirstTickThenEveryInterval) {
   KitRig rig;
   GameRoot& game = rig.add_client();
   ScriptedPeer peer(rig.loop.io());
-  game.lobbex_define_encryption_salt("");
-  game.lobbex_define_lx_ask_ping_timer_max(3000);
+  game.kit.lobbex_define_encryption_salt("");
+  game.kit.lobbex_define_lx_ask_ping_timer_max(3000);
   ASSERT_TRUE(kit_testing::connect_to(rig, game, peer));
   game.kit.plid = 1;
   const int64_t start = rig.clock.now_ms();
   std::vector<std::string> sent;
   for (int64_t tick : {0, 1000, 2999, 3000}) {
     rig.clock.set(start + tick);
-    game.lobbex_ask_ping();
+    game.kit.lobbex_ask_ping();
   }
   ASSERT_TRUE(rig.settle([&] {
     for (std::string& line : peer.take_lines()) sent.push_back(line);
@@ -36,20 +36,20 @@ TEST(PingTest, AnswerGivesThePingOnce) {
   GameRoot& game = rig.add_client();
   game.kit.plid = 1;
   EXPECT_EQ(game.kit.lx_current_ping, 200);
-  game.lobbex_getVar("&x=1&thispl=2&");
+  game.kit.lobbex_getVar("&x=1&thispl=2&");
   EXPECT_EQ(game.kit.lx_current_ping, 200) << "no pingtimer, no ping";
   EXPECT_FALSE(game.kit.lx_ping_updated_flag);
 
   const int64_t sent = rig.clock.now_ms();
   rig.clock.advance(180);
-  game.lobbex_getVar("/W 1 &pingtimer=" + std::to_string(sent) + "&thispl=1&");
+  game.kit.lobbex_getVar("/W 1 &pingtimer=" + std::to_string(sent) + "&thispl=1&");
   EXPECT_EQ(game.kit.lx_current_ping, 180);
   EXPECT_TRUE(game.kit.lx_ping_updated_flag);
-  EXPECT_EQ(game.run.shared_table["pingtimer"], "0");
+  EXPECT_EQ(game.kit.shared_table["pingtimer"], "0");
 
   game.kit.lx_ping_updated_flag = false;
   rig.clock.advance(500);
-  game.lobbex_getVar("&y=1&thispl=2&");
+  game.kit.lobbex_getVar("&y=1&thispl=2&");
   EXPECT_EQ(game.kit.lx_current_ping, 180);
   EXPECT_FALSE(game.kit.lx_ping_updated_flag);
 }
@@ -57,14 +57,14 @@ TEST(PingTest, AnswerGivesThePingOnce) {
 TEST(SharedClockTest, ServerValueReplacesTheAdvancedClock) {
   KitRig rig;
   GameRoot& game = rig.add_client();
-  EXPECT_EQ(game.lobbex_tms(), 0);
-  game.lobbex_advance_tms(50);
-  EXPECT_EQ(game.lobbex_tms(), 0) << "no server value yet";
-  game.lobbex_getVar("&tms=5000");
-  game.lobbex_advance_tms(100);
-  EXPECT_EQ(game.lobbex_tms(), 5100);
-  game.lobbex_getVar("&tms=5050");
-  EXPECT_EQ(game.lobbex_tms(), 5050);
+  EXPECT_EQ(game.kit.lobbex_tms(), 0);
+  game.kit.lobbex_advance_tms(50);
+  EXPECT_EQ(game.kit.lobbex_tms(), 0) << "no server value yet";
+  game.kit.lobbex_getVar("&tms=5000");
+  game.kit.lobbex_advance_tms(100);
+  EXPECT_EQ(game.kit.lobbex_tms(), 5100);
+  game.kit.lobbex_getVar("&tms=5050");
+  EXPECT_EQ(game.kit.lobbex_tms(), 5050);
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ TEST(RandomNumber, StaysInBoundsAndSpreadsEvenly) {
   GameRoot& game = rig.add_client();
   std::map<int64_t, int> counts;
   for (int i = 0; i < 20000; ++i) {
-    const int64_t big = game.lobbex_random_number(1000, 10000000);
+    const int64_t big = game.kit.lobbex_random_number(1000, 10000000);
     ASSERT_GE(big, 1000);
     ASSERT_LE(big, 10000000);
-    ++counts[game.lobbex_random_number()];
+    ++counts[game.kit.lobbex_random_number()];
   }
   ASSERT_EQ(counts.size(), 2u);
   EXPECT_NEAR(counts[0], 10000, 500);
@@ -70,10 +70,10 @@ TEST(KitSettings, DefaultsWithoutGameConfiguration) {
   EXPECT_TRUE(game.kit.lx_reconnect_to_same_slot_flag);
   EXPECT_EQ(game.kit.lx_reconnection_timeout, 10);
   EXPECT_EQ(game.kit.lx_ask_ping_timer_max, 15000);
-  EXPECT_EQ(game.run.shared_table["tms"], "0");
-  EXPECT_EQ(game.run.shared_table["pl0name"], "*");
+  EXPECT_EQ(game.kit.shared_table["tms"], "0");
+  EXPECT_EQ(game.kit.shared_table["pl0name"], "*");
 
-  game.lobbex_define_url_list("http://host/", "http://host/xml2/room_servers.xml", "", "");
+  game.kit.lobbex_define_url_list("http://host/", "http://host/xml2/room_servers.xml", "", "");
   EXPECT_EQ(game.kit.lx_root_url, "http://host/");
   EXPECT_EQ(game.kit.lx_map_library_url, "./map_library/") << "an empty argument keeps the field";
   EXPECT_EQ(game.kit.lx_dynserver_xml_url, "");

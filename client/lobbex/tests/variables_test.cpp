@@ -13,8 +13,8 @@ class VariablesTest : public ::testing::Test {
  protected:
   VariablesTest() : game(rig.add_client()) { game.kit.plid = 2; }
   [[nodiscard]] std::optional<std::string> entry(const std::string& name) const {
-    auto it = game.run.shared_table.find(name);
-    if (it == game.run.shared_table.end()) return std::nullopt;
+    auto it = game.kit.shared_table.find(name);
+    if (it == game.kit.shared_table.end()) return std::nullopt;
     return it->second;
   }
   KitRig rig;
@@ -22,22 +22,22 @@ class VariablesTest : public ::testing::Test {
 };
 
 TEST_F(VariablesTest, PiecesWithoutEqualsAreSkippedAndValuesCutAtTheFirstEquals) {
-  game.lobbex_getVar("&a=1&b=2=3&c&=5\n");
+  game.kit.lobbex_getVar("&a=1&b=2=3&c&=5\n");
   EXPECT_EQ(entry("a"), "1");
   EXPECT_EQ(entry("b"), "2");
   EXPECT_EQ(entry("c"), std::nullopt);
   EXPECT_EQ(entry(""), "5");
-  game.lobbex_getVar("&a=&d=4");
+  game.kit.lobbex_getVar("&a=&d=4");
   EXPECT_EQ(entry("a"), "") << "empty, not absent";
   EXPECT_EQ(entry("b"), "2") << "not mentioned: kept";
 }
 
 TEST_F(VariablesTest, KickCountsOnlyFromTheRoomCreator) {
-  game.lobbex_getVar("&room_creator_kick=1&thispl=3&");
+  game.kit.lobbex_getVar("&room_creator_kick=1&thispl=3&");
   EXPECT_EQ(entry("room_creator_kick"), std::nullopt);
-  game.lobbex_getVar("&room_creator_kick=1&x=1");
+  game.kit.lobbex_getVar("&room_creator_kick=1&x=1");
   EXPECT_EQ(entry("room_creator_kick"), std::nullopt) << "no sender at all";
-  game.lobbex_getVar("&room_creator_kick=1&thispl=1&");
+  game.kit.lobbex_getVar("&room_creator_kick=1&thispl=1&");
   EXPECT_EQ(entry("room_creator_kick"), "1");
 }
 
@@ -54,7 +54,7 @@ TEST_F(VariablesTest, ChatOnArrival) {
   };
   for (const Case& c : cases) {
     const size_t before = rig.trace_of(game).size();
-    game.lobbex_getVar(c.message);
+    game.kit.lobbex_getVar(c.message);
     const auto& trace = rig.trace_of(game);
     const bool shown = trace.size() > before && trace.back().starts_with("Kit chat");
     if (std::string_view(c.shown).empty()) {

@@ -153,7 +153,7 @@ std::string Runner::execute(const Command& c) {
       return {};
     }
     case Verb::table: {
-      const auto& table = game_.run.shared_table;
+      const auto& table = game_.kit.shared_table;
       auto entry = table.find(c.name);
       out_ << c.name << "=" << (entry == table.end() ? std::string("<absent>") : entry->second) << "\n";
       return {};
@@ -171,7 +171,7 @@ std::string Runner::execute(const Command& c) {
       return {};
     }
     case Verb::expect_table: {
-      const auto& table = game_.run.shared_table;
+      const auto& table = game_.kit.shared_table;
       auto entry = table.find(c.name);
       const std::string value = entry == table.end() ? std::string("<absent>") : entry->second;
       if (value != c.text) return "expected " + in_quotes(c.text) + ", is " + in_quotes(value);

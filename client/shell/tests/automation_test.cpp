@@ -7,7 +7,7 @@
 
 #include "client/shell/automation/runner.h"
 #include "client/shell/automation/script.h"
-#include "client/shell/printable.h"
+#include "client/platform/printable.h"
 #include "client/shell/tests/shell_harness.h"
 
 namespace boomgrid::testing {

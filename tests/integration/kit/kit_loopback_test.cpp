@@ -39,10 +39,10 @@ class KitLoopbackTest : public ::testing::Test {
   GameRoot& joiner(std::string name, double user_id) {
     GameRoot& game = rig.add_client(std::move(name), user_id);
     // The client's own defaults: the salt must be the room server's.
-    game.lobbex_define_encryption_salt(GameSettings{}.message_hash_salt);
-    game.lobbex_define_client_version(38);
-    game.lobbex_define_start_frame(lobby_screen_number(Screen::room_wait));
-    game.lobbex_define_lx_ask_ping_timer_max(3000);
+    game.kit.lobbex_define_encryption_salt(GameSettings{}.message_hash_salt);
+    game.kit.lobbex_define_client_version(38);
+    game.kit.lobbex_define_start_frame(lobby_screen_number(Screen::room_wait));
+    game.kit.lobbex_define_lx_ask_ping_timer_max(3000);
     return game;
   }
 
@@ -51,8 +51,8 @@ class KitLoopbackTest : public ::testing::Test {
     game.kit.lx_selected_room_item = room_id;
     game.kit.lx_selected_room_player_limit = 4;
     game.kit.asking_room_situation_flag = true;
-    game.lx_socket_connect("127.0.0.1", std::to_string(server.port()));
-    ASSERT_TRUE(rig.settle([&] { return game.current_screen() == Screen::room_wait && game.lobbex_tms() != 0; }));
+    game.kit.lx_socket_connect("127.0.0.1", std::to_string(server.port()));
+    ASSERT_TRUE(rig.settle([&] { return game.current_screen() == Screen::room_wait && game.kit.lobbex_tms() != 0; }));
   }
 
   // True when the host receives this line among its next few.
@@ -85,22 +85,22 @@ TEST_F(KitLoopbackTest, TwoClientsMeetTalkAndMeasure) {
   ASSERT_TRUE(rig.settle([&] { return rig.traced(red, "Kit: player 3 entered: Blue"); }));
   EXPECT_TRUE(host_saw(seal_envelope(dev_hash_salt, "J 2 101 Red Fox")));
 
-  blue.lobbex_set_bad_word_array({"bad"});
-  blue.lobbex_chat_send("Blue: Tom & Jerry | bad", 1, "");
-  blue.lobbex_transfer_data("&pl3x=180&pl3y=60");
-  ASSERT_TRUE(rig.settle([&] { return red.run.shared_table["pl3x"] == "180"; }));
-  EXPECT_EQ(red.run.shared_table["pl3y"], "60");
-  EXPECT_EQ(red.run.shared_table["thispl"], "3");
+  blue.kit.lobbex_set_bad_word_array({"bad"});
+  blue.kit.lobbex_chat_send("Blue: Tom & Jerry | bad", 1, "");
+  blue.kit.lobbex_transfer_data("&pl3x=180&pl3y=60");
+  ASSERT_TRUE(rig.settle([&] { return red.kit.shared_table["pl3x"] == "180"; }));
+  EXPECT_EQ(red.kit.shared_table["pl3y"], "60");
+  EXPECT_EQ(red.kit.shared_table["thispl"], "3");
   ASSERT_FALSE(red.kit.rw_chat_box_array.empty());
   EXPECT_EQ(red.kit.rw_chat_box_array.back(), "Blue: Tom & Jerry  %#$@^%$");
   EXPECT_EQ(red.kit.lx_reconnection_timeout_counter, 0);
 
-  red.lobbex_ask_ping();
+  red.kit.lobbex_ask_ping();
   rig.clock.advance(40);
   ASSERT_TRUE(rig.settle([&] { return red.kit.lx_ping_updated_flag; }));
   EXPECT_EQ(red.kit.lx_current_ping, 40);
   EXPECT_FALSE(blue.kit.lx_ping_updated_flag) << "a whisper reaches only its target";
-  EXPECT_NE(blue.lobbex_tms(), 0);
+  EXPECT_NE(blue.kit.lobbex_tms(), 0);
 }
 
 }  // namespace

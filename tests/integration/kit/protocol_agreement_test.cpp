@@ -66,10 +66,10 @@ struct ClientReading {
 ClientReading client_reading(KitRig& rig, const std::string& line) {
   GameRoot& game = rig.add_client("Receiver", 102);
   game.kit.plid = receiver_plid;
-  game.run.shared_table.clear();
-  game.convert_socket_message(line);
+  game.kit.shared_table.clear();
+  game.kit.convert_socket_message(line);
   ClientReading reading;
-  reading.table = game.run.shared_table;
+  reading.table = game.kit.shared_table;
   reading.read_as_variables = !reading.table.empty();
   return reading;
 }
@@ -152,9 +152,9 @@ TEST(ProtocolAgreement, RoomArgumentsFromTheCreationFormReadBackAsTheServerAppli
     ASSERT_EQ(rooms.size(), 1u) << list[1];
 
     GameRoot& game = rig.add_client("Lister", 103);
-    game.run.shared_table.clear();
-    game.lobbex_getVar(lx_decode_create_room_arguments(rooms[0].creation_arguments));
-    const auto& table = game.run.shared_table;
+    game.kit.shared_table.clear();
+    game.kit.lobbex_getVar(lx_decode_create_room_arguments(rooms[0].creation_arguments));
+    const auto& table = game.kit.shared_table;
     const int applied = room_protocol::player_limit_of(rooms[0].creation_arguments, 4);
     EXPECT_EQ(applied, form.player_limit);
     EXPECT_EQ(table.at("d2playerlimit"), std::to_string(applied));

@@ -113,7 +113,7 @@ class LobbyRig {
     if (!wait([&] { return game.current_screen() == Screen::login_screen; })) return false;
     game.account.my_user_name = std::move(user_name);
     game.account.user_id = user_id;
-    game.lobbex_set_quick_room_join(quick_join);
+    game.kit.lobbex_set_quick_room_join(quick_join);
     game.return_to_room_setup();
     return wait([&] { return game.current_screen() == Screen::room_list; });
   }

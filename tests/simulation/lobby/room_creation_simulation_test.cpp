@@ -74,7 +74,7 @@ TEST_F(RoomCreation, TheFormCreatesRedFoxWhichTheNextPlayerSeesAndEnters) {
   EXPECT_EQ(second.kit.lx_selected_room_name, "Red Fox");
   EXPECT_EQ(second.kit.lx_selected_room_map_id, 3);
   // Both hold the room's clock.
-  ASSERT_TRUE(rig.wait([&] { return first.lobbex_tms() != 0 && second.lobbex_tms() != 0; }, 5000));
+  ASSERT_TRUE(rig.wait([&] { return first.kit.lobbex_tms() != 0 && second.kit.lobbex_tms() != 0; }, 5000));
 }
 
 TEST_F(RoomCreation, SeveralRoomsFilterDragAndTheBeginnerLimit) {
@@ -155,7 +155,7 @@ TEST_F(RoomCreation, LeavingTheRoomAndTheLobby) {
 
   ASSERT_TRUE(rig.tap(game, "gui_exit_button"));
   ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::login_screen; }));
-  EXPECT_FALSE(game.lx_socket_is_open());
+  EXPECT_FALSE(game.kit.lx_socket_is_open());
   EXPECT_TRUE(game.rooms.room_item_array.empty());
   EXPECT_FALSE(game.stage().on_touch_begin);  // the list's drag handlers are gone
 }

@@ -36,7 +36,7 @@ TEST(RoomListExample, ScoresForLevelsFiveAndTwelveAndTheShownList) {
     game.rooms.lx_dynamic2_server_host = "127.0.0.1";
     game.rooms.lx_dynamic2_server_port = "7700";
     game.kit.temp_socket_ping_holder = rig.clock.now_ms() - 100;
-    game.convert_socket_message(example_reply);
+    game.kit.convert_socket_message(example_reply);
 
     EXPECT_EQ(score_of(game, 4), c.room_4);
     EXPECT_EQ(score_of(game, 9), c.room_9);
@@ -66,20 +66,20 @@ TEST(RoomListExample, FullerThanTheLimitFilterAndLengthCut) {
   GameRoot& game = rig.add_game();
   ASSERT_TRUE(rig.enter_lobby(game, "Filter", -3));
   game.kit.temp_socket_ping_holder = rig.clock.now_ms();
-  game.convert_socket_message(
+  game.kit.convert_socket_message(
       "RI D2 1 5 d2mapid=1&d2mapname=Map_1&d2playerlimit=4&d2roomname=Crowd&d2gametype=1&d2gametype_name=B|"
       "2 1 d2mapid=2&d2mapname=Map_2&d2playerlimit=2&d2roomname=Pair&d2gametype=1&d2gametype_name=B");
   EXPECT_EQ(LobbyRig::text_of(game, "room_item_0.room_name"), "Pair");  // free places first
   EXPECT_EQ(LobbyRig::text_of(game, "room_item_1.room_players"), "4/4");
 
-  game.lobbex_define_lx_filtered_room_user_limit(2);
+  game.kit.lobbex_define_lx_filtered_room_user_limit(2);
   game.delete_room_info_list_d2();
   game.create_from_d2_room_list_array();
   EXPECT_EQ(LobbyRig::text_of(game, "room_item_0.room_name"), "Pair");
   EXPECT_FALSE(LobbyRig::shown(game, "room_item_1"));
 
-  game.lobbex_define_lx_filtered_room_user_limit(0);
-  game.lobbex_set_lx_d2_room_list_max_length(1);
+  game.kit.lobbex_define_lx_filtered_room_user_limit(0);
+  game.kit.lobbex_set_lx_d2_room_list_max_length(1);
   game.delete_room_info_list_d2();
   game.create_from_d2_room_list_array();
   EXPECT_TRUE(LobbyRig::shown(game, "room_item_0"));
@@ -92,11 +92,11 @@ TEST(RoomListExample, RoomArgumentsReachOnlyTheirOwnTableEntries) {
   LobbyRig rig({});
   GameRoot& game = rig.add_game();
   ASSERT_TRUE(rig.enter_lobby(game, "Reader", -4));
-  game.convert_socket_message(
+  game.kit.convert_socket_message(
       "RI D2 3 1 d2mapid=1&d2mapname=Map_1&d2playerlimit=4&d2roomname=Odd&start_the_game=1&d2gametype=2");
   EXPECT_EQ(LobbyRig::text_of(game, "room_item_0.room_name"), "Odd");
   EXPECT_EQ(LobbyRig::text_of(game, "room_item_0.game_type"), "");  // no d2gametype_name: none, not another room's
-  EXPECT_NE(game.run.shared_table["start_the_game"], "1");
+  EXPECT_NE(game.kit.shared_table["start_the_game"], "1");
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(RoomListSimulation, PollSkipsTheSilentServerMergesTheListAndFindsTheFaste
   EXPECT_EQ(game.stage().root().find_path("room_item_1.room_ping")->current_frame(), 5);  // 120 ms
   EXPECT_FALSE(LobbyRig::shown(game, "txt_no_active_room"));
   EXPECT_TRUE(LobbyRig::shown(game, "lx_create_room_button"));
-  EXPECT_FALSE(game.lx_socket_is_open());  // each server is left with "Q"
+  EXPECT_FALSE(game.kit.lx_socket_is_open());  // each server is left with "Q"
 }
 
 TEST_F(RoomListSimulation, QuickJoinCreatesARoomOnTheFastestServerWhenTheListIsEmpty) {
@@ -126,7 +126,7 @@ TEST(RoomFullSimulation, ARoomThatFillsUpWhileASecondPlayerJoins) {
   ASSERT_TRUE(rig.wait([&] { return LobbyRig::text_of(third, "lx_error_box.error_text") == full; }));
   EXPECT_EQ(third.current_screen(), Screen::room_list);
   EXPECT_TRUE(LobbyRig::shown(third, "lx_room_box"));
-  EXPECT_FALSE(third.lx_socket_is_open());
+  EXPECT_FALSE(third.kit.lx_socket_is_open());
   rig.wait([] { return false; }, 250);  // the box pops in
   EXPECT_TRUE(rig.screenshot(third, "error_box_room_full"));
 }

@@ -51,7 +51,7 @@ TEST(ServerListDownload, AFailedDownloadIsTriedAgainAfterAGrowingDelay) {
   FlakyListService service(3);
   kit_testing::KitRig rig;
   GameRoot& game = rig.add_client();
-  game.lobbex_define_url_list("", service.address(), "", "");
+  game.kit.lobbex_define_url_list("", service.address(), "", "");
   const int64_t start = rig.clock.now_ms();
   game.lobbex_load_room_xml();
   ASSERT_TRUE(rig.loop.run_until([&] { return game.run.lx_room_xml_loaded; }, 60000));

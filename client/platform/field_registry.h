@@ -1,7 +1,7 @@
 #pragma once
-// Names of GameRoot fields mapped to their printed values, so the
+// Names of a game's fields mapped to their printed values, so the
 // automation's `get FIELD` and `expect FIELD VALUE` can read any field that
-// a subsystem registers. Getters read the live field; GameRoot never moves,
+// a subsystem registers. Getters read the live field; the groups never move,
 // so a getter may keep a reference to its field.
 #include <functional>
 #include <map>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/shell/printable.h"
+#include "client/platform/printable.h"
 
 namespace boomgrid {
 

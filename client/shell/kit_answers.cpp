@@ -1,9 +1,24 @@
-// Where the kit calls back into the game: players entering and leaving the
-// room, the server's error texts, the failed envelope. This game leaves the
+// This game's side of the kit: the answers to the kit's events (players
+// entering and leaving the room, the server's error texts, the failed
+// envelope) and what the kit asks of the screen. This game leaves the
 // everyone-logged-out, room-full, server-error and bad-word callbacks empty.
 #include "client/shell/game_root.h"
 
 namespace boomgrid {
+
+bool GameRoot::lobbex_on_room_wait() const { return current_screen() == Screen::room_wait; }
+
+// After a room entry the kit shows the lobby screen of the number it was
+// given; 0 (or any number no lobby screen has) stays where the game is.
+void GameRoot::lobbex_show_lobby_screen(int lobby_screen) {
+  for (Screen screen : {Screen::lobby_setup, Screen::lobby_pass_2, Screen::lobby_pass_3, Screen::room_list,
+                        Screen::room_wait, Screen::lobby_step_6, Screen::match, Screen::lobby_guard_8}) {
+    if (lobby_screen_number(screen) == lobby_screen) {
+      go_to(screen, false);
+      return;
+    }
+  }
+}
 
 void GameRoot::lobbex_player_login_handler(int player, std::string_view user_name, double /*player_user_id*/) {
   trace("Kit: player " + std::to_string(player) + " entered: " + std::string(user_name));
@@ -31,16 +46,6 @@ void GameRoot::lobbex_badword_callback() {}
 void GameRoot::lobbex_ether_pop(std::string_view text, std::string_view short_text) {
   trace("Kit: " + std::string(short_text));
   pop_ether(text, short_text);
-}
-
-// Kit error texts reach the player only in the room list's error box.
-void GameRoot::lobbex_error_popup(std::string_view text) {
-  trace("Kit error: " + std::string(text));
-  if (lobbex_room_list_shown()) {
-    lobbex_show_room_list_error(text);
-    return;
-  }
-  lobbex_server_error(text);
 }
 
 }  // namespace boomgrid

@@ -1,4 +1,4 @@
-#include "client/shell/printable.h"
+#include "client/platform/printable.h"
 
 #include <charconv>
 #include <cmath>
