@@ -39,9 +39,9 @@ void Kit::lx_wire_chat_bar() {
     lx_chat_enter_listening = true;
   }));
   bar->set_frame_script(bar_closing_frame, guarded_callback([this] {
-                          host_.stage().set_focus(nullptr);
-                          lx_chat_enter_listening = false;
-                        }));
+    host_.stage().set_focus(nullptr);
+    lx_chat_enter_listening = false;
+  }));
   if (DisplayObject* send = bar->find("chat_send_button"))
     send->on_release = guarded_callback([this](TouchEvent&) { chat_send_button_click(); });
   lx_chat_enter_listening = false;
