@@ -49,6 +49,13 @@ int exit_status(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// BOOMGRID_ROOMD_UNDER_TEST runs these tests against another build of the
+// program (scripts/check_sanitized_roomd uses it for the sanitizer build).
+std::string program_path() {
+  const char* other = std::getenv("BOOMGRID_ROOMD_UNDER_TEST");
+  return other != nullptr && *other != '\0' ? other : ROOMD_PATH;
+}
+
 }  // namespace
 
 RoomServerProcess::RoomServerProcess(const std::map<std::string, std::string>& settings) {
@@ -63,7 +70,7 @@ RoomServerProcess::RoomServerProcess(const std::map<std::string, std::string>& s
   }
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-  pid_ = spawn({ROOMD_PATH, "--listen", "127.0.0.1:0", "--config", config_path_}, -1, pipe_fds[1]);
+  pid_ = spawn({program_path(), "--listen", "127.0.0.1:0", "--config", config_path_}, -1, pipe_fds[1]);
   close(pipe_fds[1]);
   reader_ = std::thread([this, fd = pipe_fds[0]] { read_log(fd); });
 
