@@ -121,6 +121,7 @@ inline constexpr std::string_view too_many_from_address = " Too many connections
 inline constexpr std::string_view unknown_request = " Unknown request.";
 inline constexpr std::string_view bad_request = " Bad request.";
 inline constexpr std::string_view bad_room_arguments = " Bad room arguments.";
+inline constexpr std::string_view too_many_room_lists = " Too many room list requests. Please slow down.";
 }  // namespace errors
 
 // ---- Reading lines -------------------------------------------------------

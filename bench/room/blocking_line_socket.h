@@ -8,7 +8,9 @@ namespace boomgrid::room::bench {
 
 class BlockingLineSocket {
  public:
-  BlockingLineSocket(const std::string& host, std::uint16_t port);
+  // A non-empty `from` binds the local end to that address first (127.0.0.x
+  // stands for another machine on loopback).
+  BlockingLineSocket(const std::string& host, std::uint16_t port, const std::string& from = "");
   ~BlockingLineSocket();
   BlockingLineSocket(const BlockingLineSocket&) = delete;
   BlockingLineSocket& operator=(const BlockingLineSocket&) = delete;

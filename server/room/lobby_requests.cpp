@@ -27,7 +27,7 @@ void RoomEngine::handle_request(Client& client, std::string_view line, Millis no
       }
       break;
     case Line::room_list_request:
-      list_rooms(client);
+      list_rooms(client, now);
       break;
     case Line::room_check:
       check_room(client, rest);
@@ -59,22 +59,43 @@ bool RoomEngine::version_accepted(std::string_view version) const {
   return number && *number >= settings_.min_client_version;
 }
 
-void RoomEngine::list_rooms(const Client& client) {
+void RoomEngine::list_rooms(Client& client, Millis now) {
+  if (!client.list_rate.take(now)) {
+    refuse(client, texts::too_many_room_lists, "too many room list requests");
+    return;
+  }
+  if (room_list_stale_) build_room_list();
+  outlet_.send(client.id, room_list_answer_);
+}
+
+void RoomEngine::build_room_list() {
   // Free rooms first: those are the ones a player can join, and the client
-  // keeps only its best-scored 300 anyway.
-  std::string line = "RI D2 ";
+  // keeps only its best-scored 300 anyway. The answer stops at the first room
+  // that would take it past its byte limit.
+  std::string& line = room_list_answer_;
+  line = "RI D2 ";
+  const std::size_t byte_limit = settings_.room_list_max_bytes - 1;  // the line feed
   std::size_t listed = 0;
+  bool full = false;
+  std::string entry;
   for (bool free_pass : {true, false}) {
     for (const auto& [id, room] : rooms_) {
-      if (listed >= settings_.room_list_limit) break;
+      if (listed >= settings_.room_list_limit || full) break;
       if ((room.players < room.player_limit()) != free_pass) continue;
-      if (listed != 0) line.push_back('|');
-      line += std::to_string(id) + " " + std::to_string(room.players) + " " + room.arguments;
-      if (!room.dynamic_arguments.empty()) line += " " + room.dynamic_arguments;
+      entry.clear();
+      if (listed != 0) entry.push_back('|');
+      entry += std::to_string(id) + " " + std::to_string(room.players) + " " + room.arguments;
+      if (!room.dynamic_arguments.empty()) entry += " " + room.dynamic_arguments;
+      if (line.size() + entry.size() > byte_limit) {
+        full = true;
+        break;
+      }
+      line += entry;
       ++listed;
     }
   }
-  outlet_.send(client.id, wire(line, false));
+  line.push_back('\n');
+  room_list_stale_ = false;
 }
 
 void RoomEngine::check_room(const Client& client, std::string_view room_text) {
@@ -95,22 +116,33 @@ bool RoomEngine::create_room(Client& client, std::string_view request, Millis no
     send_error(client, texts::bad_request);
     return false;
   }
+  // A "|" would split the room list entry, and the player limit decides the
+  // slots; the client never sends either wrong. Every byte of them goes into
+  // every room list answer.
+  int limit = room_protocol::player_limit_of(create->arguments, settings_.max_room_players);
+  if (create->arguments.find('|') != std::string_view::npos || limit == 0 ||
+      create->arguments.size() > settings_.max_room_arguments) {
+    send_error(client, texts::bad_room_arguments);
+    return false;
+  }
   if (rooms_.size() >= settings_.max_rooms) {
     log("refused conn " + std::to_string(client.id) + ": room limit reached");
     send_error(client, texts::too_many_rooms);
     return false;
   }
-  // A "|" would split the room list entry, and the player limit decides the
-  // slots; the client never sends either wrong.
-  int limit = room_protocol::player_limit_of(create->arguments, settings_.max_room_players);
-  if (create->arguments.find('|') != std::string_view::npos || limit == 0) {
-    send_error(client, texts::bad_room_arguments);
+  auto held = rooms_per_address_.find(client.address);
+  if (held != rooms_per_address_.end() && held->second >= settings_.max_rooms_per_address) {
+    log("refused conn " + std::to_string(client.id) + ": room limit of the address reached");
+    send_error(client, texts::too_many_rooms);
     return false;
   }
+  ++rooms_per_address_[client.address];
   RoomId id = next_room_id_++;
   Room& room = rooms_[id];
   room.id = id;
   room.arguments = create->arguments;
+  room.creator_address = client.address;
+  room_list_stale_ = true;
   room.slots.assign(static_cast<size_t>(limit), nullptr);
   start_clock(room, now);
   log("room " + std::to_string(id) + " created by conn " + std::to_string(client.id) + " (limit " +
@@ -135,6 +167,7 @@ bool RoomEngine::enter_room(Client& client, std::string_view line, Millis now) {
     send_error(client, texts::room_full);
     return false;
   }
+  if (refuse_second_seat(client, room->second, entry->user_id)) return false;
   seat(client, room->second, slot, entry->user_id, entry->user_name, now);
   return true;
 }
@@ -157,7 +190,24 @@ bool RoomEngine::reenter_room(Client& client, std::string_view request, Millis n
     send_error(client, texts::room_full);
     return false;
   }
+  if (refuse_second_seat(client, room->second, reentry->user_id)) return false;
   seat(client, room->second, reentry->slot, reentry->user_id, reentry->user_name, now);
+  return true;
+}
+
+bool RoomEngine::seated_in(const Room& room, std::int64_t user_id) const {
+  for (const Client* present : room.slots) {
+    if (present != nullptr && present->user_id == user_id) return true;
+  }
+  return false;
+}
+
+// One seat per user and room: a second one would let a connection pose as a
+// player who is already there. The client hears what a full room says.
+bool RoomEngine::refuse_second_seat(const Client& client, const Room& room, std::int64_t user_id) {
+  if (!seated_in(room, user_id)) return false;
+  log("refused conn " + std::to_string(client.id) + ": user already seated in room " + std::to_string(room.id));
+  send_error(client, texts::room_full);
   return true;
 }
 

@@ -39,6 +39,7 @@ bool load_config(ServerConfig& config, const std::string& path, std::string& err
     }
   }
   ConfigStatus status = apply_environment(config, boomgrid::process_environment());
+  if (status) status = check_config(config);
   if (!status) error = status.error;
   return static_cast<bool>(status);
 }

@@ -34,6 +34,13 @@ SettingsReader room_settings_reader(ServerConfig& config) {
   reader.integer("max_room_players", room.max_room_players, 1, 99);
   reader.integer("clock_interval_ms", room.clock_interval_ms, 1, size_ceiling);
   reader.integer("room_list_limit", room.room_list_limit, 0, size_ceiling);
+  reader.integer("room_list_max_bytes", room.room_list_max_bytes, 64, size_ceiling);
+  reader.decimal("room_lists_per_second", room.room_lists_per_second, 0.001, 1e9);
+  reader.decimal("room_list_burst", room.room_list_burst, 1, 1e9);
+  reader.integer("max_room_arguments", room.max_room_arguments, 64, size_ceiling);
+  reader.integer("max_dynamic_arguments", room.max_dynamic_arguments, 0, size_ceiling);
+  reader.integer("max_rooms_per_address", room.max_rooms_per_address, 1, size_ceiling);
+  reader.integer("kick_grace_ms", room.kick_grace_ms, 0, size_ceiling);
   reader.integer("write_queue_limit", front.write_queue_limit, 1024, size_ceiling);
   reader.integer("tick_interval_ms", front.tick_interval_ms, 1, size_ceiling);
   reader.integer("close_linger_ms", front.close_linger_ms, 0, size_ceiling);
@@ -62,6 +69,14 @@ ConfigStatus apply_config_text(ServerConfig& config, std::string_view text) {
 
 ConfigStatus apply_config_file(ServerConfig& config, const std::string& path) {
   return status_of(room_settings_reader(config).apply_file(path));
+}
+
+ConfigStatus check_config(const ServerConfig& config) {
+  // The answer joins a lobby connection's queue, which holds little else.
+  if (config.room.room_list_max_bytes > config.front.write_queue_limit / 2) {
+    return {"room_list_max_bytes must be at most half of write_queue_limit"};
+  }
+  return {};
 }
 
 ConfigStatus apply_environment(ServerConfig& config, const EnvironmentLookup& lookup) {

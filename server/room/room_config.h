@@ -27,5 +27,7 @@ ConfigStatus set_config_value(ServerConfig& config, std::string_view key, std::s
 ConfigStatus apply_config_text(ServerConfig& config, std::string_view text);
 ConfigStatus apply_config_file(ServerConfig& config, const std::string& path);
 ConfigStatus apply_environment(ServerConfig& config, const EnvironmentLookup& lookup);
+// The settings that only make sense together.
+ConfigStatus check_config(const ServerConfig& config);
 
 }  // namespace boomgrid::room

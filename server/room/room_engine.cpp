@@ -1,6 +1,7 @@
 #include "server/room/room_engine.h"
 
 #include "common/hash_envelope.h"
+#include "server/room/log_text.h"
 #include "server/room/room_texts.h"
 
 namespace boomgrid::room {
@@ -74,7 +75,10 @@ void RoomEngine::tick(Millis now) {
   if (now >= next_idle_sweep_at_) {
     next_idle_sweep_at_ = now + idle_sweep_interval_ms;
     for (auto& [id, client] : clients_) {
-      if (!client.gone && now - client.last_line_at >= settings_.idle_timeout_ms) {
+      if (client.gone) continue;
+      if (client.kicked && now - client.kicked_at >= settings_.kick_grace_ms) {
+        end_connection(client, "kicked and did not quit", true);
+      } else if (now - client.last_line_at >= settings_.idle_timeout_ms) {
         refuse(client, texts::timed_out, "idle");
       }
     }
@@ -93,6 +97,11 @@ void RoomEngine::handle_line(Client& client, std::string_view line, Millis now) 
   }
   client.last_line_at = now;
   if (line.empty()) return;
+  if (client.kicked) {
+    // Lines sent before the kick reached the client; only its quit counts.
+    if (line == "Q") end_connection(client, "quit", true);
+    return;
+  }
   if (client.room != 0) {
     handle_room_line(client, line, now);
   } else {
@@ -125,7 +134,7 @@ void RoomEngine::bury_gone() {
 }
 
 void RoomEngine::log(const std::string& line) const {
-  if (log_) log_(line);
+  if (log_) log_(printable_log_text(line));
 }
 
 std::string RoomEngine::wire(std::string_view payload, bool sealed) const {

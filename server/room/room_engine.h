@@ -24,6 +24,7 @@ struct Client {
         address(std::move(address_)),
         framer(settings.max_line_length),
         rate(settings.max_lines_per_second, settings.line_burst, now),
+        list_rate(settings.room_lists_per_second, settings.room_list_burst, now),
         opened_at(now),
         last_line_at(now) {}
 
@@ -31,6 +32,7 @@ struct Client {
   std::string address;
   LineFramer framer;
   LineRate rate;
+  LineRate list_rate;  // full room lists: each costs the server far more than the asker
   Millis opened_at;
   Millis last_line_at;  // idle time counts from here
   RoomId room = 0;      // 0 while in the lobby
@@ -39,6 +41,8 @@ struct Client {
   std::string user_name;
   std::uint64_t dropped_lines = 0;  // failed envelope or sender checks
   bool clock_owed = false;          // the room's clock is due: goes out with the next line to this client
+  bool kicked = false;              // taken out of its room by the creator; may only quit
+  Millis kicked_at = 0;
   bool gone = false;                // ended; erased once the current event is done
 };
 
@@ -46,6 +50,7 @@ struct Room {
   RoomId id = 0;
   std::string arguments;          // creation arguments, still encoded
   std::string dynamic_arguments;  // from "/DRA", "" when none
+  std::string creator_address;    // the room counts against this address while it lasts
   // Slot k at index k-1; nullptr is a free slot. Clients live in a node-based
   // map and leave their slot before they are erased, so the pointers hold.
   std::vector<Client*> slots;
@@ -82,7 +87,10 @@ class RoomEngine {
   // lobby_requests.cpp
   void handle_request(Client& client, std::string_view line, Millis now);
   [[nodiscard]] bool version_accepted(std::string_view version) const;
-  void list_rooms(const Client& client);
+  void list_rooms(Client& client, Millis now);
+  void build_room_list();
+  [[nodiscard]] bool seated_in(const Room& room, std::int64_t user_id) const;
+  [[nodiscard]] bool refuse_second_seat(const Client& client, const Room& room, std::int64_t user_id);
   void check_room(const Client& client, std::string_view room_text);
   [[nodiscard]] bool create_room(Client& client, std::string_view request, Millis now);
   [[nodiscard]] bool enter_room(Client& client, std::string_view line, Millis now);
@@ -95,6 +103,8 @@ class RoomEngine {
   void relay(const Client& sender, std::string_view line, Millis now);
   void whisper(Client& sender, std::string_view payload, std::string_view line, Millis now);
   void store_dynamic_arguments(Client& sender, std::string_view arguments);
+  void kick(Client& target, Millis now);
+  void end_room(std::map<RoomId, Room>::iterator room);
   void drop_line(Client& sender, std::string_view reason);
 
   // room_clock.cpp
@@ -111,6 +121,7 @@ class RoomEngine {
   std::map<RoomId, Room> rooms_;  // ordered, so room lists come out by age
   std::set<std::pair<Millis, RoomId>> clock_schedule_;  // each room's next clock event
   std::unordered_map<std::string, std::size_t> per_address_;
+  std::unordered_map<std::string, std::size_t> rooms_per_address_;
   std::vector<ConnectionId> gone_;
   Millis next_idle_sweep_at_ = 0;
   RoomId next_room_id_ = 1;
@@ -118,6 +129,10 @@ class RoomEngine {
   std::string relay_buffer_;  // reused: one copy of a relayed line per line, not per receiver
   Millis clock_line_time_ = -1;  // the sealed clock line of that time, made once for all receivers
   std::string clock_line_;
+  // The room list answer, built once and handed to every asker until a room
+  // is made, ends, gains or loses a player or changes its dynamic arguments.
+  std::string room_list_answer_;
+  bool room_list_stale_ = true;
 };
 
 }  // namespace boomgrid::room::detail

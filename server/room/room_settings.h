@@ -22,6 +22,17 @@ struct RoomSettings {
   int max_room_players = 4;         // highest d2playerlimit a room may be created with
   Millis clock_interval_ms = 1'000;  // how often every player receives tms
   std::size_t room_list_limit = 300;  // rooms in one "RI D2" answer, free ones first
+  // One answer's bytes; rooms past it are left out. Kept well under the front's
+  // write queue limit, so that asking for the list never ends the asker.
+  std::size_t room_list_max_bytes = 64 * 1024;
+  double room_lists_per_second = 1;  // full room lists one connection may ask for, sustained
+  double room_list_burst = 4;        // and at once
+  // A room's creation arguments: the client's six pairs with a 24-character
+  // name and a translated game type label stay under 250 bytes.
+  std::size_t max_room_arguments = 384;
+  std::size_t max_dynamic_arguments = 128;  // "/DRA": four team pairs fit in 80 bytes
+  std::size_t max_rooms_per_address = 8;    // rooms created from one address that still exist
+  Millis kick_grace_ms = 5'000;             // a kicked player's connection gets this long to quit
 };
 
 struct FrontSettings {

@@ -14,6 +14,7 @@ void RoomEngine::seat(Client& client, Room& room, int slot, std::int64_t user_id
   room.slots[static_cast<size_t>(slot - 1)] = &client;
   ++room.players;
   ++players_;
+  room_list_stale_ = true;
   client.room = room.id;
   client.slot = slot;
   client.user_id = user_id;
@@ -43,16 +44,24 @@ void RoomEngine::unseat(Client& client) {
   room.slots[static_cast<size_t>(client.slot - 1)] = nullptr;
   --room.players;
   --players_;
+  room_list_stale_ = true;
   if (room.players == 0) {
-    log("room " + std::to_string(room.id) + " ended");
-    stop_clock(room);
-    rooms_.erase(found);
+    end_room(found);
     return;
   }
   std::string leave = wire(line_of(Line::player_left, {std::to_string(client.slot)}), true);
   for (Client* other : room.slots) {
     if (other != nullptr) outlet_.send(other->id, leave);
   }
+}
+
+void RoomEngine::end_room(std::map<RoomId, Room>::iterator found) {
+  Room& room = found->second;
+  log("room " + std::to_string(room.id) + " ended");
+  stop_clock(room);
+  auto held = rooms_per_address_.find(room.creator_address);
+  if (held != rooms_per_address_.end() && --held->second == 0) rooms_per_address_.erase(held);
+  rooms_.erase(found);
 }
 
 void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis now) {
@@ -71,6 +80,12 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis 
       return;
     }
     payload = *opened;
+  }
+  // The clock is the server's alone: a player's tms would reset every
+  // receiver's match timer.
+  if (room_protocol::last_value(payload, "tms")) {
+    drop_line(client, "server variable");
+    return;
   }
   switch (room_line_of(payload)) {
     case Line::whisper:
@@ -117,16 +132,30 @@ void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_v
   relay_buffer_.assign(line);
   relay_buffer_.push_back('\n');
   deliver(*target, relay_buffer_, now);
+  // The creator's kick: the kicked client leaves by itself once it reads the
+  // whisper, and the seat is taken away now so it cannot stay and play on.
+  if (sender.slot == 1 && target != &sender && room_protocol::last_value(payload, "room_creator_kick") == "1") kick(*target, now);
+}
+
+void RoomEngine::kick(Client& target, Millis now) {
+  log("conn " + std::to_string(target.id) + " kicked from room " + std::to_string(target.room));
+  unseat(target);
+  target.kicked = true;
+  target.kicked_at = now;
 }
 
 void RoomEngine::store_dynamic_arguments(Client& sender, std::string_view arguments) {
-  // They travel as one field of a room list entry.
-  if (arguments.find_first_of(" |") != std::string_view::npos) {
+  // They travel as one field of every room list entry, and only the room's
+  // creator may describe its room (this game never sends them at all).
+  if (sender.slot != 1 || arguments.size() > settings_.max_dynamic_arguments ||
+      arguments.find_first_of(" |") != std::string_view::npos) {
     drop_line(sender, "room arguments");
     return;
   }
   auto found = rooms_.find(sender.room);
-  if (found != rooms_.end()) found->second.dynamic_arguments = arguments;
+  if (found == rooms_.end() || found->second.dynamic_arguments == arguments) return;
+  found->second.dynamic_arguments = arguments;
+  room_list_stale_ = true;
 }
 
 void RoomEngine::drop_line(Client& sender, std::string_view reason) {

@@ -38,13 +38,13 @@ TEST_F(RoomTraffic, RoomWideLinesReachEveryOtherPlayerByteForByteButNotTheSender
 
 TEST_F(RoomTraffic, WhispersReachOnlyTheNamedPlayerOneselfIncluded) {
   fill_three();
-  std::string kick = seal("/W 3 &room_creator_kick=1&thispl=1&");
-  harness.send_line(alice, kick);
+  std::string note = seal("/W 3 &chat_note=1&thispl=1&");
+  harness.send_line(alice, note);
   std::string ping = seal("/W 2 &pingtimer=5000&thispl=2&");
   harness.send_line(bob, ping);
   harness.send_line(alice, seal("/W 0 &room_creator_kick=1&thispl=1&"));  // kick on an empty slot
   harness.send_line(alice, seal("/W 4 &room_creator_kick=1&thispl=1&"));
-  EXPECT_EQ(harness.take_lines(carol), (Lines{kick}));
+  EXPECT_EQ(harness.take_lines(carol), (Lines{note}));
   EXPECT_EQ(harness.take_lines(bob), (Lines{ping}));
   EXPECT_EQ(harness.take_lines(alice), (Lines{}));
 }
