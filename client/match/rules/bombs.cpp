@@ -63,6 +63,22 @@ void BombField::trigger_trap(std::string_view trap_id) {
     trap_triggers.emplace_back(trap_id);
 }
 
+void create_bomb(BombField& field, Bomb bomb, int64_t bomb_exp_time) {
+  if (!bomb.is_trap() && bomb.exp_tms > explode_at_next_processing) {
+    const int64_t dropped_at = bomb.exp_tms - bomb_exp_time;
+    for (const FlameMark& flame : field.recent_flames)
+      if (flame.tile == bomb.tile && flame.tms >= dropped_at) bomb.exp_tms = explode_at_next_processing;
+  }
+  const auto drop_order = [](const Bomb& a, const Bomb& b) {
+    if (a.is_trap() != b.is_trap()) return !a.is_trap();
+    if (a.is_trap()) return a.trap_id < b.trap_id;
+    if (a.exp_tms != b.exp_tms) return a.exp_tms < b.exp_tms;
+    return a.player_id < b.player_id;
+  };
+  const auto place = std::upper_bound(field.bombs.begin(), field.bombs.end(), bomb, drop_order);
+  field.bombs.insert(place, std::move(bomb));
+}
+
 std::string make_trap_id(int64_t account_id, int64_t trap_counter, int random_0_to_999) {
   const int64_t account = account_id < 0 ? -account_id : account_id;
   const int64_t counter = trap_counter < 0 ? 0 : trap_counter;
@@ -165,6 +181,7 @@ void check_destroyed_blocks(BombField& field, BlockGrid& grid, const Bomb& bomb,
 BombStepReport run_bombs(BombField& field, BlockGrid& grid, int64_t tms, OwnPlayerState& own_counters,
                          OwnHitTarget* own) {
   BombStepReport report;
+  std::erase_if(field.recent_flames, [tms](const FlameMark& mark) { return mark.tms < tms - recent_flame_window_ms; });
   for (size_t i = 0; i < field.bombs.size();) {
     Bomb& bomb = field.bombs[i];
     if (bomb.armed()) {
@@ -175,6 +192,7 @@ BombStepReport run_bombs(BombField& field, BlockGrid& grid, int64_t tms, OwnPlay
         explosion.bomb_type = exploding.bomb_type;
         explosion.tile = exploding.tile;
         check_destroyed_blocks(field, grid, exploding, explosion, own, report.own_hits);
+        for (const Flame& flame : explosion.flames) field.recent_flames.push_back({flame.tile, tms});
         report.grid_changed = report.grid_changed || explosion.blocks_destroyed > 0;
         if (own && exploding.player_id == own->plid) {
           int& count = exploding.is_trap() ? own_counters.my_active_trap_number : own_counters.my_active_bomb_number;

@@ -25,12 +25,35 @@ inline constexpr int max_bomb_reach = map_size_x - 1;
 // The bombs on this client's arena, and the trap triggers it knows of: the
 // table entries trap<id>triggered = 1, written by the walking test, by flames
 // and by received messages (a trigger may arrive before its trap).
+// How long the tiles that flames crossed are remembered, for bombs whose
+// message comes late: longer than any delay a playable connection has.
+inline constexpr int64_t recent_flame_window_ms = 3000;
+
+struct FlameMark {
+  Tile tile;
+  int64_t tms = 0;  // the step in which a flame crossed the tile
+};
+
 struct BombField {
-  std::vector<Bomb> bombs;  // creation order
+  std::vector<Bomb> bombs;  // in the order they were dropped (see create_bomb)
   std::vector<std::string> trap_triggers;
+  std::vector<FlameMark> recent_flames;  // the last recent_flame_window_ms of flames
 
   void trigger_trap(std::string_view trap_id);  // once per id
 };
+
+// `create_bomb`: places a bomb in the list in the order of its dropping on
+// the shared clock (explosion time, then owner), traps after the bombs in the
+// order of their ids, whatever order this client learned of them in. Chain
+// reactions depend on the list order (a bomb set off by a flame goes off in
+// the same step if it comes later, else in the next), so every client must
+// hold the same order, and messages arrive in different orders on each.
+//
+// A bomb whose message comes after a flame crossed its tile, later than its
+// dropping (its explosion time less `bomb_exp_time`), was set off by that
+// flame on its owner's client; it is set off here too (explodes at its next
+// processing) instead of two seconds after everyone else's.
+void create_bomb(BombField& field, Bomb bomb, int64_t bomb_exp_time);
 
 // The trap id: "-" followed by the account id (without a guest's minus),
 // the own trap counter and a random 0..999, written one after the other, so

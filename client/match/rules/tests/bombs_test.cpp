@@ -180,6 +180,39 @@ TEST(Bombs, TheOwnBombKillsItsOwnerWhoNamesItself) {
   EXPECT_EQ(arena.own.my_active_bomb_number, 0);
 }
 
+TEST(Bombs, EveryClientHoldsTheBombsInTheOrderTheyWereDropped) {
+  BombField field;
+  create_bomb(field, bomb_at(2, {1, 1}, 1, 3000), fuse);
+  create_bomb(field, trap_at(4, {2, 2}, "-9"), fuse);
+  create_bomb(field, bomb_at(3, {3, 3}, 1, 2000), fuse);
+  create_bomb(field, trap_at(4, {4, 4}, "-10"), fuse);
+  create_bomb(field, bomb_at(1, {5, 5}, 1, 3000), fuse);
+  std::vector<std::pair<int, int64_t>> order;
+  for (const Bomb& b : field.bombs) order.push_back({b.player_id, b.exp_tms});
+  const std::vector<std::pair<int, int64_t>> expected{{3, 2000}, {1, 3000}, {2, 3000}, {4, 0}, {4, 0}};
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(field.bombs[3].trap_id, "-10");
+}
+
+TEST(Bombs, ABombThatArrivesAfterAFlameCrossedItsTileGoesOffAtOnce) {
+  Arena arena;
+  arena.field.bombs.push_back(bomb_at(2, {4, 4}, 1, 5000));
+  (void)arena.step(5001);  // flames on (4, 4) and its neighbours at 5001
+  create_bomb(arena.field, bomb_at(3, {5, 4}, 1, 5001 - 50 + fuse), fuse);  // dropped at 4951
+  create_bomb(arena.field, bomb_at(4, {4, 5}, 1, 5051 + fuse), fuse);       // dropped after the flame
+  create_bomb(arena.field, bomb_at(1, {9, 4}, 1, 4000 + fuse), fuse);       // elsewhere
+  ASSERT_EQ(arena.field.bombs.size(), 3u);
+  EXPECT_EQ(arena.field.bombs[0].exp_tms, explode_at_next_processing);
+  EXPECT_EQ(arena.field.bombs[0].player_id, 3);
+  const BombStepReport next = arena.step(5051);
+  ASSERT_EQ(next.explosions.size(), 1u);
+  EXPECT_EQ(next.explosions[0].owner, 3);
+  // Flames are remembered for a while only.
+  (void)arena.step(5051 + recent_flame_window_ms + 1);
+  EXPECT_TRUE(std::all_of(arena.field.recent_flames.begin(), arena.field.recent_flames.end(),
+                          [](const FlameMark& m) { return m.tms > 5051; }));
+}
+
 DropContext drop_at(int64_t tms, bool waiting = false) {
   return {.plid = 2, .tms = tms, .own_tile = {3, 4}, .my_kind_range_buff = 1, .bomb_exp_time = fuse,
           .account_id = 41, .trap_random = 7, .bomb_message_waiting = waiting};
