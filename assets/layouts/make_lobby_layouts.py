@@ -73,14 +73,6 @@ def player_line():
             text("txt_lobby_coin", 490, 22, 76, 26, "0", size=17, color=YELLOW)]
 
 
-def room_wait_plain():
-    """What room_wait shows until its own screen is built: the room's name."""
-    kids = panel(142, 120, 450, 200, "txt_room_wait_title", "Room")
-    kids.append(text("txt_room_wait_name", 162, 190, 410, 34, "", size=24, align="center"))
-    kids.append(text("txt_room_wait_status", 162, 240, 410, 28, "", size=17, align="center"))
-    return clip("gui_room_wait_plain", 0, 0, kids, visible=False)
-
-
 def lobby_room_list_panel():
     kids = player_line()
     exit_icon = [bitmap("ui/icon_exit", 8, 7)]
@@ -91,7 +83,6 @@ def lobby_room_list_panel():
     kids.append(clip("lx_room_box_layer", 0, 0, []))
     kids.append(text("txt_no_active_room", BOX_X + 40, BOX_Y + 110, BOX_W - 80, 40, "", size=20, color=NAVY,
                      align="center", visible=False))
-    kids.append(room_wait_plain())
     # The kit's objects (room box, error box, form...) go into this layer, so
     # they stay below the popups of the lobby scene.
     kids.append(clip("lx_kit_layer", 0, 0, []))

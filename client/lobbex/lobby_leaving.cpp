@@ -16,6 +16,7 @@ void GameRoot::lobbex_reset_room_list_bookkeeping() {
 }
 
 void GameRoot::leave_room() {
+  match.leave_room();
   kit.lx_socket_q_close_and_delete();
   lobbex_reset_room_list_bookkeeping();
   kit.collecting_room_data_flag = true;

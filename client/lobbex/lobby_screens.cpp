@@ -50,7 +50,6 @@ void GameRoot::wire_lobby_widgets() {
   DisplayObject* panel = lx_lobby_panel();
   if (panel == nullptr) return;
   show(panel, "gui_room_list_header", true);
-  show(panel, "gui_room_wait_plain", false);
   // The create-room button is made anew once per lobby visit.
   if (DisplayPtr old = rooms.lx_create_room_button.lock()) old->remove_from_parent();
   rooms.lx_create_room_button.reset();
@@ -92,21 +91,19 @@ void GameRoot::build_room_list() {
     fetch_lang_txt_into(*shield, "txt_quick_match", "connecting_to_the_server");
 }
 
-// room_wait until its own screen is built: the room's name over the lobby.
+// room_wait: the lobby's list steps aside and the match's room wait panel opens.
 void GameRoot::open_room_wait_screen() {
   lobbex_stop_room_list_watcher();
   kit.lobbex_set_lx_room_items_click_enabled(true);
   lobbex_remove_room_list_drag_handlers();
   DisplayObject* panel = lx_lobby_panel();
-  if (panel == nullptr) return;
-  show(panel, "gui_room_list_header", false);
-  show(panel, "txt_no_active_room", false);
-  show(panel, "gui_room_wait_plain", true);
-  fetch_lang_txt_into(*panel, "txt_room_wait_title", "room");
-  if (auto* name = panel->find_as<TextField>("txt_room_wait_name")) name->set_text(kit.lx_selected_room_name);
-  if (auto* status = panel->find_as<TextField>("txt_room_wait_status"))
-    status->set_text(return_lang_txt("players") + ": " + printable(kit.lx_selected_room_player_limit) + "   " +
-                     return_lang_txt("map") + ": " + printable(kit.lx_selected_room_map_id));
+  if (panel != nullptr) {
+    show(panel, "gui_room_list_header", false);
+    show(panel, "txt_no_active_room", false);
+  }
+  kit.rw_chat_box_array.clear();
+  kit.rw_current_chat_color = 1;
+  match.room_wait_entry();
 }
 
 void GameRoot::no_active_room_text_eframe() {

@@ -15,12 +15,15 @@ GameRoot::GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings
   settings_.web_root = with_trailing_slash(settings_.web_root);
   build_layers();
   stage().on_key_down = guarded_callback([this](const KeyEvent& key) { key_down_handler(key); });
+  stage().on_key_up = guarded_callback([this](const KeyEvent& key) { key_up_handler(key); });
   register_shell_fields();
+  register_match_fields();
 }
 
 GameRoot::~GameRoot() {
   if (run.deactivate_timer != 0) platform_.loop.cancel_timer(run.deactivate_timer);
   stage().on_key_down = nullptr;
+  stage().on_key_up = nullptr;
   stage().root().remove_all_children();
 }
 
@@ -89,6 +92,10 @@ void GameRoot::add_screen_key_listener(std::function<void(const KeyEvent&)> list
   screen_key_listeners_.push_back(std::move(listener));
 }
 
+void GameRoot::add_screen_key_up_listener(std::function<void(const KeyEvent&)> listener) {
+  screen_key_up_listeners_.push_back(std::move(listener));
+}
+
 void GameRoot::reset_account_fields() {
   account = AccountFields{};
   run.progression.reset_account();
@@ -98,8 +105,6 @@ void GameRoot::reset_room_fields() {
   room = RoomFields{};
   run.progression.reset_room_visit();
 }
-
-void GameRoot::reset_match_fields() { match = MatchFields{}; }
 
 void GameRoot::register_shell_fields() {
   FieldRegistry& f = fields_;

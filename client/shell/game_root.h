@@ -40,6 +40,7 @@
 #include "client/platform/settings_store.h"
 #include "client/shell/game_settings.h"
 #include "client/shell/screens.h"
+#include "client/match/match.h"
 #include "client/web/client_config.h"
 #include "client/web/http_client_poster.h"
 #include "client/web/progression.h"
@@ -170,8 +171,6 @@ struct RoomFields {
   bool game_active = true;
 };
 
-// One match. The match subsystem keeps its per-match state here.
-struct MatchFields {};
 
 // GameRoot implements the kit's interfaces: what the kit uses of the game,
 // what the game does on the kit's events and, until the room list is a group
@@ -223,7 +222,10 @@ class GameRoot final : private KitHost, private KitCallbacks, private KitRoomLis
   RunFields run;
   AccountFields account;
   RoomFields room;
-  MatchFields match;
+  // The match (client/match/match.h), reaching the game through its host
+  // (client/shell/match_link.cpp); its fields are reset on lobby_setup.
+  std::unique_ptr<MatchHost> match_host = make_match_host();
+  Match match{*match_host};
   Kit kit;               // the connection, shared table, chat, ping and clock (client/lobbex/kit.h)
   RoomListFields rooms;  // the room list and server discovery (client/lobbex/room_list_fields.h)
 
@@ -346,7 +348,6 @@ class GameRoot final : private KitHost, private KitCallbacks, private KitRoomLis
   void init_ad_network();
   void admob_remove_ad();
   // The lobby and the match.
-  void reset_match_state();
   void wire_lobby_widgets();
   void fill_lobby_texts();
   void set_onscreen_gui();
@@ -355,8 +356,6 @@ class GameRoot final : private KitHost, private KitCallbacks, private KitRoomLis
   void reset_sudden_death();
   void build_room_list();
   void open_room_wait_screen();
-  void init_match();
-  void start_match_loop();
   void leave_room();
   void leave_lobby();
 
@@ -472,6 +471,8 @@ class GameRoot final : private KitHost, private KitCallbacks, private KitRoomLis
   [[nodiscard]] const SymbolLibrary& symbols() const { return symbols_; }
   // Adds a key listener for the current screen; cleared when the screen changes.
   void add_screen_key_listener(std::function<void(const KeyEvent&)> listener) override;
+  void add_screen_key_up_listener(std::function<void(const KeyEvent&)> listener);
+  void key_up_handler(const KeyEvent& key);
 
  private:
   // Screen flow machinery (screen_flow.cpp).
@@ -512,6 +513,9 @@ class GameRoot final : private KitHost, private KitCallbacks, private KitRoomLis
   void reset_room_fields();
   void reset_match_fields();
   void register_shell_fields();
+  void register_match_fields();
+  [[nodiscard]] std::unique_ptr<MatchHost> make_match_host();
+  friend class GameMatchHost;
 
   // Layers on the stage: the screen, popups above it, the overlay on top.
   void build_layers();
@@ -537,6 +541,7 @@ class GameRoot final : private KitHost, private KitCallbacks, private KitRoomLis
   bool navigating_ = false;
 
   std::vector<std::function<void(const KeyEvent&)>> screen_key_listeners_;
+  std::vector<std::function<void(const KeyEvent&)>> screen_key_up_listeners_;
   std::function<void()> exit_handler_;
   // Answers that arrive after this GameRoot is gone find the token expired.
   CallbackGuard guard_;

@@ -29,6 +29,12 @@ void GameRoot::key_down_handler(const KeyEvent& key) {
   for (const auto& listener : listeners) listener(key);
 }
 
+void GameRoot::key_up_handler(const KeyEvent& key) {
+  if (run.application_ended) return;
+  const auto listeners = screen_key_up_listeners_;
+  for (const auto& listener : listeners) listener(key);
+}
+
 void GameRoot::define_back_button_callback(std::string name, std::function<void()> action) {
   run.back_button_callback = BackAction{std::move(name), std::move(action)};
 }

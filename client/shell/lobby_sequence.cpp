@@ -10,7 +10,6 @@ void GameRoot::lobby_setup_entry() {
   kit.lobbex_define_lx_filtered_room_user_limit(0);
   reset_room_fields();
   reset_match_fields();
-  reset_match_state();
   room.first_run = true;
   room.game_active = true;
   hide_on_screen("ether_lord_pop");
@@ -44,11 +43,8 @@ void GameRoot::room_wait_entry() { open_room_wait_screen(); }
 void GameRoot::lobby_step_6_entry() {}
 
 void GameRoot::match_entry() {
-  if (room.first_run) {
-    init_match();
-    room.first_run = false;
-  }
-  start_match_loop();
+  const bool first_run = std::exchange(room.first_run, false);
+  match.match_entry(first_run);
   playing_ = false;
   accidental_login_check();
 }

@@ -26,13 +26,9 @@ void GameRoot::init_ad_network() {}
 void GameRoot::admob_remove_ad() {}
 
 // The lobby and the match (client/match, client/lobbex).
-void GameRoot::reset_match_state() {}
+// The match's controls and arena are wired when its panel is made, on match entry.
 void GameRoot::set_onscreen_gui() {}
 void GameRoot::set_mobile_bg() {}
 void GameRoot::reset_gui_powerup_icons_holder() {}
-void GameRoot::reset_sudden_death() {}
-void GameRoot::init_match() {}
-void GameRoot::start_match_loop() {}
-void GameRoot::accidental_login_check() {}
 
 }  // namespace boomgrid

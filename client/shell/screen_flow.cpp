@@ -62,6 +62,7 @@ void GameRoot::arrive(ScreenPosition position) {
   const bool entry_tick = first_position(screen) == position;
   if (screen != previous || first_arrival) {
     screen_key_listeners_.clear();
+    screen_key_up_listeners_.clear();
     show_screen_symbol(screen);
   }
   if (entry_tick) {

@@ -60,7 +60,7 @@ TEST_F(RoomCreation, TheFormCreatesRedFoxWhichTheNextPlayerSeesAndEnters) {
   EXPECT_TRUE(first.kit.lx_create_room_lock);
   EXPECT_EQ(first.kit.lx_selected_room_map_id, 3);
   EXPECT_FALSE(LobbyRig::shown(first, "lobbex_create_room_fleet"));
-  EXPECT_TRUE(rig.screenshot(first, "room_wait_plain"));
+  EXPECT_TRUE(rig.screenshot(first, "room_wait_creator_alone"));
 
   GameRoot& second = rig.add_game();
   ASSERT_TRUE(rig.enter_lobby(second, "Guest 702", -702));
@@ -150,7 +150,7 @@ TEST_F(RoomCreation, LeavingTheRoomAndTheLobby) {
   EXPECT_EQ(rig.rooms[0]->status().rooms, 0u);  // its last player left
   EXPECT_FALSE(game.kit.lx_create_room_lock);
   EXPECT_TRUE(LobbyRig::shown(game, "lx_room_box"));
-  EXPECT_FALSE(LobbyRig::shown(game, "gui_room_wait_plain"));
+  EXPECT_FALSE(LobbyRig::shown(game, "gui_room_wait_panel"));
   EXPECT_NE(game.stage().root().find_path("lx_create_room_button"), nullptr);
 
   ASSERT_TRUE(rig.tap(game, "gui_exit_button"));

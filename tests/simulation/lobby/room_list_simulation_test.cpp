@@ -82,7 +82,7 @@ TEST_F(RoomListSimulation, QuickJoinCreatesARoomOnTheFastestServerWhenTheListIsE
   EXPECT_EQ(game.kit.lx_selected_room_name, "Guest 502");  // the form's proposal
   EXPECT_EQ(game.kit.lx_selected_room_player_limit, 4);
   EXPECT_FALSE(LobbyRig::shown(game, "lx_room_box"));
-  EXPECT_TRUE(LobbyRig::shown(game, "gui_room_wait_plain"));
+  EXPECT_TRUE(LobbyRig::shown(game, "gui_room_wait_panel"));
 }
 
 TEST_F(RoomListSimulation, QuickJoinJoinsTheBestRoom) {

@@ -1,0 +1,223 @@
+#pragma once
+// The match of one client: the room wait screen where a room's players
+// gather, the match screen's per-frame loop, the arena with its blocks and
+// player figures, the own controls and the send step. The rules themselves
+// (grid, map text, movement, walking test, match states) are the pure
+// library in client/match/rules; this object holds their state, shows it
+// and moves it between the clients through the shared variable table.
+//
+// It reaches the rest of the game only through its MatchHost. State lives
+// in two groups: RoomWaitFields for one visit of the room wait screen (reset
+// on its entry) and MatchFields for one room visit of the match (reset on
+// lobby_setup entry, `reset`), of which the per-match part is put back by
+// `start_new_game` at every match start.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/match/match_host.h"
+#include "client/match/room_slots.h"
+#include "client/match/rules/arena_grid.h"
+#include "client/match/rules/bomb.h"
+#include "client/match/rules/match_clock.h"
+#include "client/match/rules/match_state.h"
+#include "client/match/rules/movement.h"
+#include "client/match/rules/own_speed.h"
+#include "client/match/transfer.h"
+
+namespace boomgrid {
+
+inline constexpr int max_player_id = 9;  // ids 0..9 are cleared on lobby_setup
+inline constexpr int match_player_slots = max_player_id + 1;
+
+// One visit of the room wait screen.
+struct RoomWaitFields {
+  SlotList player_slot_array;
+  int rw_player_count = 0;
+  std::vector<DisplayHandle> rw_player_item_array;  // rows 1..L at index 0..L-1
+  std::vector<DisplayHandle> rw_chat_box_item_array;
+  int64_t room_wait_screen_loading_timer = 0;
+};
+
+// Own controls: held keys and the joystick.
+struct ControlFields {
+  rules::HeldDirections held;
+  bool space_pressed = false;
+  bool shift_pressed = false;
+  bool enter_pressed = false;
+  bool create_my_bomb_key_flag = true;
+};
+
+// One room visit of the match: from lobby_setup entry until the room is left.
+struct MatchFields {
+  int room_creator_id = 1;
+  bool new_match_flag = false;
+  bool loop_running = false;
+  rules::MatchStateFields state;
+  int end_match_alive_player_amount = 1;
+  int online_player_amount = 0;
+  int alive_player_amount = 0;
+  int64_t inactivity_timer = 0;
+  std::deque<int64_t> ping_array;
+  bool sync_error_shown = false;
+  rules::OwnSpeed own_speed;
+  double my_match_score = 0;
+
+  // Players, by id.
+  std::array<bool, match_player_slots> online_players_array{};
+  std::array<bool, match_player_slots> created_player_array{};
+  std::array<DisplayHandle, match_player_slots> player_array{};
+  std::array<DisplayHandle, match_player_slots> name_tag_array{};
+  std::array<int, match_player_slots> shown_kind{};
+
+  // The arena.
+  rules::BlockGrid block_array{};           // the codes received or generated
+  rules::BlockGrid block_array_previous{};  // the codes for which a block object exists
+  std::map<std::pair<int, int>, DisplayHandle> block_object_array;
+  bool transfer_overwrite_map = false;
+  std::vector<rules::Bomb> bombs;  // none until bombs are built
+
+  ControlFields controls;
+  TransferState transfer;
+  TransferQueue queue;
+  rules::SharedClockAdvance clock_advance;
+  rules::FixedStepClock steps;
+};
+
+class Match {
+ public:
+  explicit Match(MatchHost& host) : host_(host) {}
+  Match(const Match&) = delete;
+  Match& operator=(const Match&) = delete;
+
+  // lobby_setup entry: the match state of a new room visit, the start
+  // positions and cleared player entries in the table.
+  void reset_match_state();
+
+  // --- Room wait screen (room_wait.cpp) ---------------------------------
+  void room_wait_entry();
+  void create_room_wait_screen();
+  void RoomWaitEnterFrame();
+  void rw_player_counter();
+  void check_start_animation();
+  void check_player_slot_announce();
+  void check_for_start_game();
+  void room_creator_send_start_game_data();
+  void room_creator_send_start_game_data_core();
+  void room_creator_announce_player_teams();
+  void check_for_slot_update();
+  void room_creator_handle_player_login(int player);
+  void room_creator_handle_player_logout(int player);
+  void player_name_combo_listener(int row);
+  void rw_start_button_click();
+  void rw_kick_player_click(int row);
+  void rw_execute_chat_send();
+  void rw_create_chat_boxes();
+  // Draws the room's chat lines (oldest first) with the newest line's colour.
+  void rw_update_chat_box_text(const std::vector<std::string>& lines, int current_color);
+
+  // --- Match screen (match_loop.cpp) ------------------------------------
+  // The match screen's entry: the set-up once per room visit, then the loop.
+  void match_entry(bool first_run);
+  void start_new_game();
+  void execute_room_creator_new_match_functions();
+  void set_match_start_timer();
+  void transfer_match_start_timer();
+  // One display frame: the fixed steps due on the local clock.
+  void on_frame();
+  void EnterFrame();
+  void take_received_start_times();
+  void calculate_timer();
+  void check_game_state();
+  void check_tms_loading();
+  void ping_limitation();
+  void calculate_creator_id();
+  void check_new_player_wait_for_next_match();
+  void set_my_spectator_mode_data(bool spectator);
+  void update_depth();
+  void stop_loop();
+  // Leaving the room: figures, blocks and bombs go.
+  void leave_room();
+
+  // --- Map (arena_map.cpp) ----------------------------------------------
+  void generate_map();
+  void draw_block_array();
+  void convert_map_info();
+  void remove_all_blocks();
+  void remove_block(int row, int column);
+
+  // --- Players (players.cpp) --------------------------------------------
+  void add_player(int id, std::string_view name);
+  void remove_player(int id);
+  void create_player(int id);
+  void delete_player(int id);
+  void remove_all_players();
+  void reset_all_players();
+  void run_players();
+  void run_this_player(int id);
+  void send_own_details_to_newcomer();
+
+  // --- Own controls (controls.cpp) --------------------------------------
+  void run_my_player_controls();
+  void check_my_max_speed();
+  void reportKeyDown(int code);
+  void reportKeyUp(int code);
+  void joystick_touch(double lx, double ly);
+  void joystick_release();
+  void clear_movement_keys();
+  void set_onscreen_gui();
+
+  // --- Send step (match_transfer.cpp) -----------------------------------
+  void run_transfer_functions();
+
+  // --- Steps of bombs, bonus packs and sudden death (match_pending.cpp) --
+  void sudden_death_run();
+  void sudden_death_end();
+  void sudden_death_reset();
+  void run_bombs();
+  void remove_all_bombs();
+  void remove_all_bonuspacks();
+  void reset_independent_depth_arrays();
+  void handle_trap_gui();
+  void handle_clouds();
+  void handle_badge_popups();
+  void check_for_ads_to_show();
+  void crown_last_man_standing(bool crown);
+  void trigger_badge(std::string_view badge, int amount);
+  void release_badge_buckets();
+  void request_and_generate_my_powerups_array(int decrement);
+  void listen_for_bomb(int id);
+  void kill_player(int id);
+  void create_my_bomb(int type);
+  void listen_for_sprint_effect(int id);
+
+  [[nodiscard]] bool is_creator() const { return host_.identity().plid == fields.room_creator_id; }
+  [[nodiscard]] rules::Tile own_tile() const;
+  [[nodiscard]] DisplayObject* room_wait_panel();
+  [[nodiscard]] DisplayObject* match_panel();
+  [[nodiscard]] DisplayObject* arena();
+
+  MatchFields fields;
+  RoomWaitFields wait;
+
+ private:
+  void show_named(std::string_view name, bool shown);
+  void set_text(std::string_view name, std::string text);
+  [[nodiscard]] DisplayObject* find(std::string_view name);
+  void refresh_player_rows();
+  void wire_room_wait_controls();
+  void wire_match_controls();
+  void update_joystick_picture();
+  void place_name_tag(int id);
+  void set_player_kind(int id, int kind);
+  void apply_player_side(int id, rules::Facing side);
+  void check_player_name_update(int id);
+
+  MatchHost& host_;
+};
+
+}  // namespace boomgrid

@@ -1,0 +1,164 @@
+// A room from its wait screen to the match, with four games on one manual
+// clock: the creator seats everyone and reorders them, starts; every game
+// holds the creator's map and sees every other player walk to the same
+// tile; the creator role passes on when its holder leaves; a latecomer
+// watches and plays the next match; a last player alone stops the clock.
+#include <gtest/gtest.h>
+
+#include "client/match/rules/arena_grid.h"
+#include "client/match/rules/map_text.h"
+#include "client/match/wire_values.h"
+#include "client/platform/display/controls.h"
+#include "tests/simulation/lobby/lobby_rig.h"
+
+namespace boomgrid::lobby_testing {
+namespace {
+
+struct Step {
+  int key;
+  rules::Tile arrives;
+};
+
+// Each player walks three tiles inside its free corner: along the border,
+// back, and to the other border neighbour.
+const std::vector<Step>& path_of(int plid) {
+  static const std::vector<Step> paths[] = {
+      {},
+      {{keycode::right, {1, 0}}, {keycode::left, {0, 0}}, {'S', {0, 1}}},
+      {{'A', {15, 8}}, {'D', {16, 8}}, {keycode::up, {16, 7}}},
+      {{keycode::right, {1, 8}}, {keycode::left, {0, 8}}, {'W', {0, 7}}},
+      {{keycode::left, {15, 0}}, {keycode::right, {16, 0}}, {keycode::down, {16, 1}}},
+  };
+  return paths[plid];
+}
+
+double entry(const GameRoot& game, std::string_view name) { return table_number(game.kit.shared_table, name); }
+
+class RoomToMatch : public ::testing::Test {
+ protected:
+  RoomToMatch() : rig({{20, false}}) {}
+
+  GameRoot& join(std::string name, double user_id) {
+    GameRoot& game = rig.add_game();
+    EXPECT_TRUE(rig.enter_lobby(game, std::move(name), user_id, true));
+    EXPECT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 30000));
+    return game;
+  }
+
+  std::string slots(GameRoot& game) { return *game.fields().print("player_slot_array"); }
+
+  // Holds the key until the game has taken the tile as its target, then
+  // waits until it stands there.
+  void walk(GameRoot& game, const Step& step) {
+    const int plid = game.kit.plid;
+    const rules::Point centre = rules::centre_of(step.arrives);
+    game.stage().key_down(KeyEvent{step.key, ""});
+    ASSERT_TRUE(rig.wait([&] { return entry(game, pl(plid, "xtg")) == centre.x && entry(game, pl(plid, "ytg")) == centre.y; }, 2000))
+        << "player " << plid;
+    game.stage().key_up(KeyEvent{step.key, ""});
+    ASSERT_TRUE(rig.wait([&] { return entry(game, pl(plid, "x")) == centre.x && entry(game, pl(plid, "y")) == centre.y; }, 2000))
+        << "player " << plid;
+  }
+
+  // The figure of player `plid` on `viewer` stands on the tile's centre.
+  static bool figure_on(GameRoot& viewer, int plid, rules::Tile tile) {
+    const rules::Point centre = rules::centre_of(tile);
+    DisplayObject* figure = viewer.stage().root().find_path("bg.player_" + std::to_string(plid));
+    return figure != nullptr && figure->x == centre.x && figure->y == centre.y &&
+           entry(viewer, pl(plid, "xtg")) == centre.x && entry(viewer, pl(plid, "ytg")) == centre.y;
+  }
+
+  LobbyRig rig;
+};
+
+TEST_F(RoomToMatch, FourPlayersMeetStartAndWalkTheSameArena) {
+  GameRoot& creator = join("Red Fox", -801);
+  ASSERT_EQ(creator.kit.plid, 1);
+  EXPECT_TRUE(LobbyRig::shown(creator, "rw_start_button"));
+  // Alone, the creator cannot start.
+  rig.wait([] { return false; }, 2500);
+  ASSERT_TRUE(rig.tap(creator, "rw_start_button"));
+  EXPECT_EQ(creator.current_screen(), Screen::room_wait);
+  EXPECT_TRUE(LobbyRig::shown(creator, "errorpopup"));
+  ASSERT_TRUE(rig.tap(creator, "okbutton"));
+
+  std::vector<GameRoot*> games{&creator};
+  games.push_back(&join("Blue Jay", -802));
+  games.push_back(&join("Green Elk", -803));
+  games.push_back(&join("Gold Bee", -804));
+  for (size_t i = 0; i < games.size(); ++i) EXPECT_EQ(games[i]->kit.plid, static_cast<int>(i) + 1);
+  EXPECT_FALSE(LobbyRig::shown(*games[1], "rw_start_button"));
+
+  // The creator seats each in the lowest empty slot; everyone shows its list.
+  ASSERT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (slots(*game) != "1,2,3,4") return false;
+    return true;
+  }));
+  EXPECT_EQ(LobbyRig::text_of(*games[2], "rw_player_item_2.player_name"), "Blue Jay");
+  EXPECT_EQ(creator.match.wait.rw_player_count, 4);
+  EXPECT_NE(creator.stage().root().find_path("rw_start_button.start_animation")->current_frame(), 1);
+
+  // Row 1's combo box: the creator picks the third entry, slots 1 and 3 swap.
+  auto* combo = dynamic_cast<ComboBox*>(creator.stage().root().find_path("rw_player_item_1.player_name_combo"));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->items.size(), 4u);
+  EXPECT_EQ(combo->items[2].label, "Green Elk");
+  combo->select(2);
+  combo->on_change();
+  ASSERT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (slots(*game) != "3,2,1,4") return false;
+    return true;
+  }));
+  EXPECT_EQ(LobbyRig::text_of(*games[3], "rw_player_item_1.player_name"), "Green Elk");
+  EXPECT_TRUE(rig.screenshot(creator, "room_wait_creator"));
+  EXPECT_TRUE(rig.screenshot(*games[1], "room_wait_joiner"));
+
+  // The start takes every game to the match, on the creator's map.
+  ASSERT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (game->kit.lobbex_tms() == 0) return false;
+    return true;
+  }));
+  ASSERT_TRUE(rig.tap(creator, "rw_start_button"));
+  ASSERT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (game->current_screen() != Screen::match) return false;
+    return true;
+  }));
+  const std::string map = rules::write_map_text(creator.match.fields.block_array);
+  ASSERT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (rules::write_map_text(game->match.fields.block_array) != map) return false;
+    return true;
+  }));
+  int heavy = 0;
+  for (const auto& row : creator.match.fields.block_array)
+    for (int code : row) heavy += code == rules::heavy_block ? 1 : 0;
+  EXPECT_EQ(heavy, 32);
+  for (GameRoot* game : games) {
+    EXPECT_EQ(*game->fields().print("game_state"), "0");
+    EXPECT_EQ(rig.traced(*game, "GENERATE MAP"), game == &creator) << game->kit.plid;
+  }
+  ASSERT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (game->match.fields.alive_player_amount != 4) return false;
+    return true;
+  }, 5000));
+
+  // Each walks its path; every other game sees it arrive on the same tile.
+  for (GameRoot* game : games)
+    for (const Step& step : path_of(game->kit.plid)) walk(*game, step);
+  for (GameRoot* viewer : games) {
+    for (GameRoot* walker : games) {
+      const int plid = walker->kit.plid;
+      EXPECT_TRUE(rig.wait([&] { return figure_on(*viewer, plid, path_of(plid).back().arrives); }, 3000))
+          << "player " << viewer->kit.plid << " watching " << plid;
+    }
+  }
+  EXPECT_TRUE(rig.screenshot(*games[1], "match_four_players"));
+}
+
+}  // namespace
+}  // namespace boomgrid::lobby_testing
