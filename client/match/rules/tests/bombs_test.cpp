@@ -180,6 +180,20 @@ TEST(Bombs, TheOwnBombKillsItsOwnerWhoNamesItself) {
   EXPECT_EQ(arena.own.my_active_bomb_number, 0);
 }
 
+TEST(Bombs, TicksInTheLastSecondAndALateMessageExplodesAtItsFirstProcessing) {
+  Arena arena;
+  arena.field.bombs.push_back(bomb_at(2, {4, 4}, 1, 10000));
+  EXPECT_FALSE(arena.step(9000).ticking_changed);
+  EXPECT_TRUE(arena.step(9001).ticking_changed);
+  EXPECT_TRUE(arena.field.bombs[0].ticking);
+  EXPECT_FALSE(arena.step(9051).ticking_changed);  // reported once
+  // A bomb whose message comes after its time goes off in the step it is created.
+  create_bomb(arena.field, bomb_at(3, {8, 4}, 1, 9500), fuse);
+  const BombStepReport late = arena.step(9551);
+  ASSERT_EQ(late.explosions.size(), 1u);
+  EXPECT_EQ(late.explosions[0].owner, 3);
+}
+
 TEST(Bombs, EveryClientHoldsTheBombsInTheOrderTheyWereDropped) {
   BombField field;
   create_bomb(field, bomb_at(2, {1, 1}, 1, 3000), fuse);
