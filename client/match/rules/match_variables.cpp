@@ -179,10 +179,16 @@ bool match_value_ok(const MatchVariable& variable, std::string_view value) {
 bool sender_may_send(const VariableName& name, int sender_id, int room_creator_id) {
   switch (name.variable->sender) {
     case owner: return name.index == sender_id;
-    case creator: return sender_id == room_creator_id;
+    case creator: return room_creator_id == 0 || sender_id == room_creator_id;
     case any_player: return true;
   }
   return false;
+}
+
+bool accept_received_pair(std::string_view name, std::string_view value, int sender_id, int room_creator_id) {
+  const std::optional<VariableName> found = find_match_variable(name);
+  if (!found) return true;
+  return sender_may_send(*found, sender_id, room_creator_id) && match_value_ok(*found->variable, value);
 }
 
 std::string player_variable(int id, std::string_view suffix) {

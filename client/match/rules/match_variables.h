@@ -56,8 +56,17 @@ struct VariableName {
 [[nodiscard]] bool match_value_ok(const MatchVariable& variable, std::string_view value);
 
 // Whether the player `sender_id` may send this name: its own pl<N> entries,
-// the creator's entries only from `room_creator_id`, trap triggers from anyone.
+// the creator's entries only from `room_creator_id` (from anyone while it is
+// 0, not yet known: right after match entry the first map must not be lost),
+// trap triggers from anyone.
 [[nodiscard]] bool sender_may_send(const VariableName& name, int sender_id, int room_creator_id);
+
+// Whether a received pair may be written into the shared table: a name that
+// is no match variable passes (the kit's own are the kit's to check); a match
+// variable passes only from a sender that may send it and with a value of
+// its type and range.
+[[nodiscard]] bool accept_received_pair(std::string_view name, std::string_view value, int sender_id,
+                                        int room_creator_id);
 
 // The name of player `id`'s entry: player_variable(3, "bombx") is "pl3bombx".
 [[nodiscard]] std::string player_variable(int id, std::string_view suffix);

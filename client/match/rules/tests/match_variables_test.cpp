@@ -71,8 +71,26 @@ TEST(MatchVariables, SendersMayOnlySendTheirOwnEntriesAndTheCreatorsOnlyFromTheC
   const VariableName map = *find_match_variable("maparr");
   EXPECT_TRUE(sender_may_send(map, 3, 3));
   EXPECT_FALSE(sender_may_send(map, 2, 3));
+  EXPECT_TRUE(sender_may_send(map, 2, 0));  // creator not known yet
   const VariableName trap = *find_match_variable("trap-12triggered");
   EXPECT_TRUE(sender_may_send(trap, 4, 1));
+}
+
+TEST(MatchVariables, ReceivedPairsPassOnlyFromTheirSenderWithinRange) {
+  struct Case {
+    const char* name;
+    const char* value;
+    int sender;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"pl2xtg", "60", 2, true},       {"pl2xtg", "60", 3, false},   {"pl2xtg", "9999", 2, false},
+      {"maparr", "[x]", 1, true},      {"maparr", "[x]", 2, false},  {"sudden_death_block_count", "999", 1, false},
+      {"thispl", "anything", 3, true}, {"newchat", "hi", 2, true},   {"trap-5triggered", "1", 4, true},
+      {"trap-5triggered", "0", 4, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(accept_received_pair(c.name, c.value, c.sender, 1), c.accepted) << c.name << "=" << c.value << " from " << c.sender;
 }
 
 TEST(MatchVariables, WireTextOfNamesAndNumbers) {
