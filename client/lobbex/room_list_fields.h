@@ -1,7 +1,8 @@
 #pragma once
-// The room list's fields on GameRoot: the room-server list file, the poll of
-// the servers with the fastest one, the collected rooms, the objects the list
-// shows and the state of drag scrolling. The file lives from its download
+// The room list's fields, which the RoomList of room_list.h is made of: the
+// room-server list file, the poll of the servers with the fastest one, the
+// collected rooms, the objects the list shows and the state of drag
+// scrolling. The file lives from its download
 // (login_screen) for the run; everything else lives for one lobby visit and
 // is reset when the player leaves a room or the lobby.
 #include <cstdint>
@@ -51,6 +52,7 @@ struct StaticRoomItem {
 
 struct RoomListFields {
   // The server list file.
+  bool lx_room_xml_loaded = false;           // read once; the lobby waits for it
   std::vector<RoomServerEntry> lx_room_xml;  // parsed; empty until loaded
   uint64_t lx_room_xml_request = 0;          // bumped per load, so stale answers and retries are dropped
   int lx_room_xml_failures = 0;              // failed downloads in a row, for the retry delay

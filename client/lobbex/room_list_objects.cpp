@@ -2,11 +2,11 @@
 // pane, the refresh control, the error box, the create-room form and the
 // quick-match shield, made when the list is built and removed when a room is
 // entered or created or the lobby is left.
+#include "client/lobbex/room_list.h"
 #include "client/platform/display/controls.h"
 #include "client/platform/display/shapes.h"
 #include "client/platform/display/symbol_library.h"
 #include "client/platform/display/text_field.h"
-#include "client/shell/game_root.h"
 
 namespace boomgrid {
 namespace {
@@ -52,14 +52,14 @@ TextField* error_text_of(DisplayObject& object) {
 
 }  // namespace
 
-DisplayObject* GameRoot::lx_kit_layer(std::string_view layer_name) {
-  DisplayObject* panel = lx_lobby_panel();
-  if (panel == nullptr) return screen_content();
+DisplayObject* RoomList::lx_kit_layer(std::string_view layer_name) {
+  DisplayObject* panel = host_.lx_lobby_panel();
+  if (panel == nullptr) return host_.screen_content();
   DisplayObject* layer = panel->child(layer_name);
   return layer != nullptr ? layer : panel;
 }
 
-DisplayPtr GameRoot::lx_make_kit_object(std::string_view symbol, std::string instance_name,
+DisplayPtr RoomList::lx_make_kit_object(std::string_view symbol, std::string instance_name,
                                         std::string_view layer_name) {
   DisplayPtr object = symbols().create(symbol, std::move(instance_name));
   if (!object) {
@@ -70,16 +70,16 @@ DisplayPtr GameRoot::lx_make_kit_object(std::string_view symbol, std::string ins
   return object;
 }
 
-void GameRoot::lobbex_create_room_list() {
+void RoomList::lobbex_create_room_list() {
   lobbex_remove_room_list();
-  remove_handle(rooms.lx_refresh_list_timer);
-  rooms.lx_static_room_items.clear();
+  remove_handle(lx_refresh_list_timer);
+  lx_static_room_items.clear();
 
   // 1. The room box.
   const auto width = static_cast<float>(kit.lx_room_box_width);
   const auto height = static_cast<float>(kit.lx_room_box_height);
   if (DisplayPtr box = lx_make_kit_object("lobbex_room_box", "lx_room_box", "lx_room_box_layer")) {
-    rooms.lx_room_box = box;
+    lx_room_box = box;
     box->x = static_cast<float>(kit.lx_room_box_x);
     box->y = static_cast<float>(kit.lx_room_box_y);
     if (DisplayObject* background = box->child("room_box")) size_background(*background, width, height);
@@ -100,9 +100,9 @@ void GameRoot::lobbex_create_room_list() {
 
   // 2. The static rooms of the server list file, in file order.
   DisplayObject* holder = nullptr;
-  if (DisplayPtr box = rooms.lx_room_box.lock()) holder = box->find("lx_room_item_holder");
+  if (DisplayPtr box = lx_room_box.lock()) holder = box->find("lx_room_item_holder");
   int n = 0;
-  for (const RoomServerEntry& server : rooms.lx_room_xml) {
+  for (const RoomServerEntry& server : lx_room_xml) {
     for (const StaticRoomEntry& room : server.rooms) {
       DisplayPtr item = symbols().create("lobbex_room_item", "room_item_" + std::to_string(n));
       if (!item || holder == nullptr) break;
@@ -121,16 +121,16 @@ void GameRoot::lobbex_create_room_list() {
         });
       }
       holder->add_child(item);
-      rooms.lx_static_room_items.push_back({item, server.host, server.port});
+      lx_static_room_items.push_back({item, server.host, server.port});
       ++n;
     }
   }
-  if (DisplayPtr box = rooms.lx_room_box.lock())
+  if (DisplayPtr box = lx_room_box.lock())
     if (auto* pane = dynamic_cast<ScrollPane*>(box->child("lx_room_item_scroll_pane"))) pane->refresh();
 
   // 3. The refresh control below the box's right end.
   if (DisplayPtr refresh = lx_make_kit_object("lobbex_refresh_list_timer", "lx_refresh_list_timer")) {
-    rooms.lx_refresh_list_timer = refresh;
+    lx_refresh_list_timer = refresh;
     refresh->x = static_cast<float>(kit.lx_room_box_x) + width;
     refresh->y = static_cast<float>(kit.lx_room_box_y) + height;
     DisplayObject* button = refresh->find("button_refresh_list");
@@ -150,7 +150,7 @@ void GameRoot::lobbex_create_room_list() {
 
   // 4. The error box at the stage's centre; it takes no taps.
   if (DisplayPtr error_box = lx_make_kit_object("lobbex_error_box", "lx_error_box")) {
-    rooms.lx_error_box = error_box;
+    lx_error_box = error_box;
     error_box->x = static_cast<float>(kit.stage_width / 2);
     error_box->y = static_cast<float>(kit.stage_height / 2);
     error_box->touch_enabled = false;
@@ -167,13 +167,13 @@ void GameRoot::lobbex_create_room_list() {
 
   // 5. The create-room form, hidden and taking no taps until it is opened.
   if (DisplayPtr form = lx_make_kit_object(kit.lobbex_create_room_mc_name, kit.lobbex_create_room_mc_name)) {
-    rooms.lobbex_create_room_fleet = form;
+    lobbex_create_room_fleet = form;
     form->visible = false;
     form->touch_children = false;
     for (std::string_view name : {"player_limit_combo", "game_type_combo"}) {
       auto* combo = form->find_as<ComboBox>(name);
       if (combo == nullptr) continue;
-      combo->format = run.comboTextFormat;
+      combo->format = host_.lobbex_combo_text_format();
       combo->format.font = "Arial";
       combo->format.size = 20;
       combo->format.bold = true;
@@ -183,43 +183,43 @@ void GameRoot::lobbex_create_room_list() {
 
   // 6. The quick-match shield, hidden.
   if (DisplayPtr shield = lx_make_kit_object("lobbex_quick_match_shield", "lx_quick_match_shield")) {
-    rooms.lx_quick_match_shield = shield;
+    lx_quick_match_shield = shield;
     shield->visible = false;
   }
 
   // 7. No static room: the servers list the rooms players made.
   if (n == 0) {
-    rooms.lx_dynamic2_server_list_array.clear();
-    for (const RoomServerEntry& server : rooms.lx_room_xml)
-      rooms.lx_dynamic2_server_list_array.emplace_back(server.host, server.port);
-    rooms.lx_dynamic2_server_list_array_id_loop = 0;
-    rooms.lx_dynamic_server_type = "d2";
+    lx_dynamic2_server_list_array.clear();
+    for (const RoomServerEntry& server : lx_room_xml)
+      lx_dynamic2_server_list_array.emplace_back(server.host, server.port);
+    lx_dynamic2_server_list_array_id_loop = 0;
+    lx_dynamic_server_type = "d2";
     lobbex_refresh_list_execute();
     return;
   }
-  rooms.lx_dynamic_server_type = "d1";
-  rooms.lx_room_info_pack_start = 0;
-  rooms.lx_room_info_pack_end = 0;
+  lx_dynamic_server_type = "d1";
+  lx_room_info_pack_start = 0;
+  lx_room_info_pack_end = 0;
   check_the_next_room_info_pack();
 }
 
-bool GameRoot::lobbex_room_list_shown() const {
-  const DisplayPtr refresh = rooms.lx_refresh_list_timer.lock();
+bool RoomList::lobbex_room_list_shown() const {
+  const DisplayPtr refresh = lx_refresh_list_timer.lock();
   return refresh && refresh->visible && refresh->parent() != nullptr;
 }
 
-void GameRoot::lobbex_remove_room_list() {
+void RoomList::lobbex_remove_room_list() {
   if (!lobbex_room_list_shown()) return;
-  remove_handle(rooms.lx_error_box);
-  remove_handle(rooms.lx_room_box);
-  remove_handle(rooms.lobbex_create_room_fleet);
-  remove_handle(rooms.lx_quick_match_shield);
-  set_shown(rooms.lx_refresh_list_timer, false);
-  set_shown(rooms.lx_create_room_button, false);
+  remove_handle(lx_error_box);
+  remove_handle(lx_room_box);
+  remove_handle(lobbex_create_room_fleet);
+  remove_handle(lx_quick_match_shield);
+  set_shown(lx_refresh_list_timer, false);
+  set_shown(lx_create_room_button, false);
 }
 
-void GameRoot::lobbex_show_room_list_error(std::string_view text) {
-  DisplayPtr box = rooms.lx_error_box.lock();
+void RoomList::lobbex_show_room_list_error(std::string_view text) {
+  DisplayPtr box = lx_error_box.lock();
   if (!box) return;
   // Above everything else the list shows, the form and the shield included.
   if (DisplayObject* parent = box->parent()) parent->set_child_index(*box, parent->num_children());
@@ -227,10 +227,10 @@ void GameRoot::lobbex_show_room_list_error(std::string_view text) {
   box->goto_and_play(2);
 }
 
-void GameRoot::lobbex_show_room_box() { set_shown(rooms.lx_room_box, true); }
+void RoomList::lobbex_show_room_box() { set_shown(lx_room_box, true); }
 
-void GameRoot::lobbex_hide_room_list_loading() {
-  if (DisplayPtr box = rooms.lx_room_box.lock())
+void RoomList::lobbex_hide_room_list_loading() {
+  if (DisplayPtr box = lx_room_box.lock())
     if (DisplayObject* loading = box->find("loading_room_data")) loading->visible = false;
 }
 

@@ -5,9 +5,11 @@
 #include <array>
 
 #include "client/lobbex/kit_text.h"
+#include "client/lobbex/room_list.h"
 #include "client/platform/display/controls.h"
 #include "client/platform/display/symbol_library.h"
-#include "client/shell/game_root.h"
+#include "client/platform/display/text_field.h"
+#include "client/platform/printable.h"
 
 namespace boomgrid {
 namespace {
@@ -47,17 +49,17 @@ Color hex_color(std::string_view text, Color fallback) {
 
 }  // namespace
 
-std::string GameRoot::lx_table_text(std::string_view name) const {
+std::string RoomList::lx_table_text(std::string_view name) const {
   const auto entry = kit.shared_table.find(name);
   return entry == kit.shared_table.end() ? std::string() : entry->second;
 }
 
-double GameRoot::lx_table_number(std::string_view name) const { return kit_number(lx_table_text(name)); }
+double RoomList::lx_table_number(std::string_view name) const { return kit_number(lx_table_text(name)); }
 
 // One argument text ("%" for blanks) into the table, as "&" + text would be
 // read; the room's argument names are cleared first, so that a room without
 // one never shows another room's.
-void GameRoot::lx_read_room_arguments(std::string_view encoded) {
+void RoomList::lx_read_room_arguments(std::string_view encoded) {
   const std::string text = "&" + lx_decode_create_room_arguments(encoded);
   for (std::string_view piece : kit_split(text, '&')) {
     const std::vector<std::string_view> parts = kit_split(piece, '=');
@@ -66,7 +68,7 @@ void GameRoot::lx_read_room_arguments(std::string_view encoded) {
   }
 }
 
-void GameRoot::add_to_d2_room_list_array(int64_t room_id, int players, std::string_view arguments, int64_t ping) {
+void RoomList::add_to_d2_room_list_array(int64_t room_id, int players, std::string_view arguments, int64_t ping) {
   const auto [creation, dynamic] = split_arguments(arguments);
   for (std::string_view name : room_argument_names) kit.shared_table.erase(std::string(name));
   lx_read_room_arguments(creation);
@@ -77,38 +79,38 @@ void GameRoot::add_to_d2_room_list_array(int64_t room_id, int players, std::stri
   record.data_room_arguments = std::string(creation);
   record.data_room_dynamic_arguments = std::string(dynamic);
   record.data_room_ping = ping;
-  record.data_room_server = rooms.lx_dynamic2_server_host;
-  record.data_room_port = rooms.lx_dynamic2_server_port;
+  record.data_room_server = lx_dynamic2_server_host;
+  record.data_room_port = lx_dynamic2_server_port;
   if (kit.lx_d2_room_list_sorting_enabled) {
-    record.data_sort_index = lobbex_d2_room_list_sort_callback(
+    record.data_sort_index = game_.lobbex_d2_room_list_sort_callback(
         lx_table_text("d2roomname"), lx_table_number("d2playerlimit"), players, lx_table_number("d2gametype"),
         lx_table_number("d2mapid"), lx_table_number("team1count"), lx_table_number("team2count"),
         static_cast<double>(ping));
   }
-  rooms.lx_d2_room_list_array.push_back(std::move(record));
+  lx_d2_room_list_array.push_back(std::move(record));
 }
 
-void GameRoot::delete_room_info_list_d2() {
-  rooms.lx_room_item_shown_position = 0;
-  rooms.room_item_coordinate_array.clear();
-  DisplayPtr box = rooms.lx_room_box.lock();
+void RoomList::delete_room_info_list_d2() {
+  lx_room_item_shown_position = 0;
+  room_item_coordinate_array.clear();
+  DisplayPtr box = lx_room_box.lock();
   if (!box) return;
   if (DisplayObject* holder = box->find("lx_room_item_holder")) holder->remove_all_children();
 }
 
-void GameRoot::create_from_d2_room_list_array() {
-  auto& records = rooms.lx_d2_room_list_array;
+void RoomList::create_from_d2_room_list_array() {
+  auto& records = lx_d2_room_list_array;
   if (kit.lx_d2_room_list_sorting_enabled) {
     std::stable_sort(records.begin(), records.end(),
                      [](const RoomRecord& a, const RoomRecord& b) { return a.data_sort_index > b.data_sort_index; });
   }
   const size_t shown = std::min(records.size(), static_cast<size_t>(std::max(0, kit.lx_d2_room_list_max_length)));
   for (size_t i = 0; i < shown; ++i) write_room_info_d2(records[i]);
-  if (DisplayPtr box = rooms.lx_room_box.lock())
+  if (DisplayPtr box = lx_room_box.lock())
     if (auto* pane = dynamic_cast<ScrollPane*>(box->find("lx_room_item_scroll_pane"))) pane->refresh();
 }
 
-void GameRoot::write_room_info_d2(const RoomRecord& record) {
+void RoomList::write_room_info_d2(const RoomRecord& record) {
   for (std::string_view name : room_argument_names) kit.shared_table.erase(std::string(name));
   lx_read_room_arguments(record.data_room_arguments);
   const bool dynamic = !record.data_room_dynamic_arguments.empty();
@@ -116,18 +118,18 @@ void GameRoot::write_room_info_d2(const RoomRecord& record) {
   const double limit = lx_table_number("d2playerlimit");
   if (kit.lx_filtered_room_user_limit != 0 && kit.lx_filtered_room_user_limit != limit) return;
 
-  DisplayPtr box = rooms.lx_room_box.lock();
+  DisplayPtr box = lx_room_box.lock();
   DisplayObject* holder = box ? box->find("lx_room_item_holder") : nullptr;
-  const int position = rooms.lx_room_item_shown_position;
+  const int position = lx_room_item_shown_position;
   DisplayPtr item = symbols().create("lobbex_room_item", "room_item_" + std::to_string(position));
   if (!item || holder == nullptr) return;
 
   // 1. Placed by shown position, and found by room id and by position.
   holder->add_child(item);
-  rooms.room_item_array[record.data_room_id] = item;
-  if (rooms.room_item_coordinate_array.size() <= static_cast<size_t>(position))
-    rooms.room_item_coordinate_array.resize(static_cast<size_t>(position) + 1);
-  rooms.room_item_coordinate_array[static_cast<size_t>(position)] = item;
+  room_item_array[record.data_room_id] = item;
+  if (room_item_coordinate_array.size() <= static_cast<size_t>(position))
+    room_item_coordinate_array.resize(static_cast<size_t>(position) + 1);
+  room_item_coordinate_array[static_cast<size_t>(position)] = item;
   item->visible = !kit.lobbex_quick_room_join;
   item->x = 5;
   item->y = static_cast<float>(5 + position * 1.1 * item->local_bounds().h);
@@ -187,7 +189,7 @@ void GameRoot::write_room_info_d2(const RoomRecord& record) {
   }
 
   // 7.
-  ++rooms.lx_room_item_shown_position;
+  ++lx_room_item_shown_position;
 }
 
 }  // namespace boomgrid

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "client/lobbex/server_list_file.h"
-#include "client/shell/game_root.h"
+#include "client/lobbex/room_list.h"
 
 namespace boomgrid {
 namespace {
@@ -22,37 +22,37 @@ int64_t retry_delay(int failures) {
 
 }  // namespace
 
-void GameRoot::lobbex_load_room_xml() {
-  if (rooms.lx_room_xml_retry_timer != 0) platform_.loop.cancel_timer(rooms.lx_room_xml_retry_timer);
-  rooms.lx_room_xml_retry_timer = 0;
-  const uint64_t request = ++rooms.lx_room_xml_request;
-  const std::string address = kit.lx_room_data_xml_url + "?rndzr=" + std::to_string(random_int(0, 9999));
+void RoomList::lobbex_load_room_xml() {
+  if (lx_room_xml_retry_timer != 0) platform_.loop.cancel_timer(lx_room_xml_retry_timer);
+  lx_room_xml_retry_timer = 0;
+  const uint64_t request = ++lx_room_xml_request;
+  const std::string address = kit.lx_room_data_xml_url + "?rndzr=" + std::to_string(host_.random_int(0, 9999));
   trace("Kit: loading the room-server list " + address);
   platform_.http.get(address, guarded_callback([this, request](const HttpResult& answer) {
-    if (request != rooms.lx_room_xml_request) return;  // a newer load replaced this one
+    if (request != lx_room_xml_request) return;  // a newer load replaced this one
     if (!answer.ok) return error_ld1_xml(answer.error.empty() ? "status " + std::to_string(answer.status)
                                                               : answer.error);
     decode_ld1_xml(answer.body);
   }));
 }
 
-void GameRoot::decode_ld1_xml(std::string_view text) {
+void RoomList::decode_ld1_xml(std::string_view text) {
   ServerListRead read = read_server_list_file(text);
   if (!read.servers) return error_ld1_xml("not a server list: " + read.error);
-  rooms.lx_room_xml = std::move(*read.servers);
-  rooms.lx_room_xml_failures = 0;
-  run.lx_room_xml_loaded = true;
-  trace("Kit: room-server list in, " + std::to_string(rooms.lx_room_xml.size()) + " server(s)");
+  lx_room_xml = std::move(*read.servers);
+  lx_room_xml_failures = 0;
+  lx_room_xml_loaded = true;
+  trace("Kit: room-server list in, " + std::to_string(lx_room_xml.size()) + " server(s)");
 }
 
-void GameRoot::error_ld1_xml(std::string_view error) {
-  ++rooms.lx_room_xml_failures;
-  const int64_t delay = retry_delay(rooms.lx_room_xml_failures);
+void RoomList::error_ld1_xml(std::string_view error) {
+  ++lx_room_xml_failures;
+  const int64_t delay = retry_delay(lx_room_xml_failures);
   trace("Kit: room-server list not loaded (" + std::string(error) + "); again in " + std::to_string(delay) + " ms");
-  const uint64_t request = rooms.lx_room_xml_request;
-  rooms.lx_room_xml_retry_timer = platform_.loop.add_timer(delay, false, guarded_callback([this, request] {
-    rooms.lx_room_xml_retry_timer = 0;
-    if (request == rooms.lx_room_xml_request) lobbex_load_room_xml();
+  const uint64_t request = lx_room_xml_request;
+  lx_room_xml_retry_timer = platform_.loop.add_timer(delay, false, guarded_callback([this, request] {
+    lx_room_xml_retry_timer = 0;
+    if (request == lx_room_xml_request) lobbex_load_room_xml();
   }));
 }
 

@@ -10,8 +10,8 @@ GameRoot::GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings
       settings_(std::move(settings)),
       random_(settings_.random_seed),
       kit(platform_, fields_, *this, *this),
+      rooms(platform_, fields_, kit, *this, *this),
       http_poster_(platform_.http) {
-  kit.attach_room_list(*this);
   settings_.web_root = with_trailing_slash(settings_.web_root);
   build_layers();
   stage().on_key_down = guarded_callback([this](const KeyEvent& key) { key_down_handler(key); });
@@ -167,7 +167,7 @@ void GameRoot::register_shell_fields() {
   f.add("apiurl", [this] { return account.api ? account.api->apiurl() : std::string(); });
   f.add_field("first_run", room.first_run);
   f.add_field("game_active", room.game_active);
-  f.add_field("lx_room_xml_loaded", run.lx_room_xml_loaded);
+  f.add_field("lx_room_xml_loaded", rooms.lx_room_xml_loaded);
 }
 
 }  // namespace boomgrid

@@ -13,8 +13,10 @@
 //                  with its own operations, reset by write_lobbex_defaults;
 //                  it reaches the game only through KitHost, KitCallbacks
 //                  and KitRoomList, which GameRoot implements
-//   RoomListFields the room list (client/lobbex/room_list_fields.h): the server
-//                  list file for the run, the rest for one lobby visit
+//   RoomList       the room list and room creation (client/lobbex/room_list.h),
+//                  built on the kit: the server list file for the run, the
+//                  rest for one lobby visit; it reaches the game through
+//                  RoomListHost and RoomListCallbacks
 // Operations are member functions defined in files by topic: client/shell
 // holds the screen flow, lifecycle, popups, sound, settings and geo-IP;
 // client/web holds localisation and the web account; the other subsystem
@@ -31,7 +33,7 @@
 
 #include "client/lobbex/kit.h"
 #include "client/lobbex/room_entries.h"
-#include "client/lobbex/room_list_fields.h"
+#include "client/lobbex/room_list.h"
 #include "client/platform/display/display_object.h"
 #include "client/platform/display/stage.h"
 #include "client/platform/display/text_field.h"
@@ -136,9 +138,6 @@ struct RunFields {
   Progression progression;
 
   int rate_notification_counter_limit = 7;
-
-  // Multiplayer kit state the screen flow reads.
-  bool lx_room_xml_loaded = false;
 };
 
 // One account: reset on every setup pass, which ends the web session too.
@@ -172,10 +171,9 @@ struct RoomFields {
 };
 
 
-// GameRoot implements the kit's interfaces: what the kit uses of the game,
-// what the game does on the kit's events and, until the room list is a group
-// of its own, the room list's side of the connection.
-class GameRoot final : private KitHost, private KitCallbacks, private KitRoomList {
+// GameRoot implements the interfaces of its groups: what the kit and the room
+// list use of the game, and what the game does on their events.
+class GameRoot final : private KitHost, private KitCallbacks, private RoomListHost, private RoomListCallbacks {
  public:
   // `symbols` must outlive the GameRoot; platform.stage must be set.
   GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings settings);
@@ -206,7 +204,7 @@ class GameRoot final : private KitHost, private KitCallbacks, private KitRoomLis
   [[nodiscard]] FieldRegistry& fields() { return fields_; }
   [[nodiscard]] Stage& stage() override { return *platform_.stage; }
   // The display objects of the current screen.
-  [[nodiscard]] DisplayObject* screen_content() const;
+  [[nodiscard]] DisplayObject* screen_content() const override;
   // The first descendant of this name on the current screen; null without a screen or such an object.
   [[nodiscard]] DisplayObject* find_on_screen(std::string_view name) const override;
 
@@ -227,7 +225,7 @@ class GameRoot final : private KitHost, private KitCallbacks, private KitRoomLis
   std::unique_ptr<MatchHost> match_host = make_match_host();
   Match match{*match_host};
   Kit kit;               // the connection, shared table, chat, ping and clock (client/lobbex/kit.h)
-  RoomListFields rooms;  // the room list and server discovery (client/lobbex/room_list_fields.h)
+  RoomList rooms;        // the room list, server discovery and room creation (client/lobbex/room_list.h)
 
   // --- Screen flow -------------------------------------------------------
   void quaxel_preloadcomplete();
@@ -329,7 +327,6 @@ class GameRoot final : private KitHost, private KitCallbacks, private KitRoomLis
   void add_score(double points);
   void add_coin(double coins);
   // Multiplayer kit settings made on login_screen entry, and its defaults.
-  void lobbex_load_room_xml();
   // Badges, the start screen's meta controls, ads and analytics.
   void reset_badge_queues();
   // Badges and power-ups opened from the character details.
@@ -388,87 +385,31 @@ class GameRoot final : private KitHost, private KitCallbacks, private KitRoomLis
   void lx_chat_bar_hide_banner() override;
   void lx_chat_bar_show_banner() override;
 
-  // --- The room list's side of the connection (KitRoomList) ------------------
-  void lobbex_d2_room_list_reply(std::string_view line) override;  // "RI D2 ..."
-  void write_room_info(std::string_view line) override;            // "RI <n> <limit> <counts...>"
-  void lobbex_hide_room_list_loading() override;
-  void lobbex_remove_room_list() override;
-  void lobbex_refresh_list_execute() override;
-  void lobbex_show_room_box() override;
-  void create_room() override;
-  void lobbex_room_list_io_error(std::string_view error) override;
-  [[nodiscard]] bool lobbex_room_list_shown() const override;  // its refresh control exists and is visible
-  void lobbex_show_room_list_error(std::string_view text) override;
-  void lobbex_room_list_defaults() override;  // at setup, beside the kit's own defaults
-  void lobbex_quick_join_execute();
+  // --- What the room list asks of the game (RoomListHost) -------------------
+  [[nodiscard]] DisplayObject* lx_lobby_panel() override;  // lobby_screens.cpp
+  [[nodiscard]] const TextFormat& lobbex_combo_text_format() const override { return run.comboTextFormat; }
 
-  // --- Room list, server discovery and room creation (client/lobbex:
-  // server_discovery.cpp, room_list_objects.cpp, room_poll.cpp,
-  // room_list_show.cpp, room_join.cpp, quick_join.cpp, room_list_callbacks.cpp,
-  // room_creation.cpp, lobby_screens.cpp, lobby_drag_scrolling.cpp,
-  // lobby_leaving.cpp); fields in `rooms` (room_list_fields.h).
-  void decode_ld1_xml(std::string_view text);
-  void error_ld1_xml(std::string_view error);
-  void lobbex_create_room_list();
-  void lobbex_refresh_d2_list_execute();
-  void lx_request_d2_room_data();
-  void lobbex_dynamic2_server_timeout();
-  void lobbex_dynamic2_server_timeout_clear();
-  [[nodiscard]] int64_t calculate_d2_ping_and_fastest_server();
-  void add_to_d2_room_list_array(int64_t room_id, int players, std::string_view arguments, int64_t ping);
-  void create_from_d2_room_list_array();
-  void write_room_info_d2(const RoomRecord& record);
-  void delete_room_info_list_d2();
-  void check_the_next_room_info_pack();
-  void trigger_room_item_clicker(int position);
-  [[nodiscard]] bool execute_room_item_click(int position);  // true when no room was joined
-  void lobbex_reset_room_list_bookkeeping();
-  // Game callbacks of the room list.
-  void lobbex_refresh_d2_list_callback();
-  [[nodiscard]] bool lobbex_room_login_limit_callback(std::string_view room_name, double player_limit,
-                                                      double game_type, double map_id, double team1_count,
-                                                      double team2_count);
+  // --- The game's answers to the room list (RoomListCallbacks; room_list_answers.cpp)
+  void lobbex_refresh_d2_list_callback() override;
+  [[nodiscard]] bool lobbex_room_login_limit_callback(std::string_view room_name, double player_limit, double game_type,
+                                                      double map_id, double team1_count, double team2_count) override;
   [[nodiscard]] double lobbex_d2_room_list_sort_callback(std::string_view room_name, double player_limit,
                                                          double players, double game_type, double map_id,
-                                                         double team1_count, double team2_count, double ping);
-  // The create-room form.
-  void lx_create_room_button_pressed();
-  void lx_setup_create_room_screen();
-  void lx_create_room_map_prev_pressed();
-  void lx_create_room_map_next_pressed();
-  void lx_create_room_close_button_pressed();
-  void lx_create_room_ok_pressed();
-  void lx_create_room_ok_button_execute();
-  // The lobby widgets that drive the list.
+                                                         double team1_count, double team2_count, double ping) override;
+
+  // --- The lobby's widgets around the list (lobby_screens.cpp, lobby_leaving.cpp)
   void list_filter_selection_global_click(const DisplayObject& released);
-  void select_room_menu_drag_global_mouse_down(const TouchEvent& event);
-  void select_room_menu_drag_global_mouse_up(const TouchEvent& event);
-  void select_room_menu_drag_global_mouse_move(TouchEvent& event);
   void no_active_room_text_eframe();
-  void lobbex_remove_room_list_drag_handlers();
   void lobbex_stop_room_list_watcher();
-  // Internals: the lobby's widget panel and the layer the kit's objects go in.
-  [[nodiscard]] DisplayObject* lx_lobby_panel();
-  [[nodiscard]] DisplayObject* lx_kit_layer(std::string_view layer_name = "lx_kit_layer");
-  [[nodiscard]] DisplayPtr lx_make_kit_object(std::string_view symbol, std::string instance_name,
-                                              std::string_view layer_name = "lx_kit_layer");
-  void lx_make_create_room_button();
-  void lx_place_create_room_form();
-  void lx_d2_poll_complete();
-  void lx_read_room_arguments(std::string_view encoded);
-  [[nodiscard]] std::string lx_table_text(std::string_view name) const;
-  [[nodiscard]] double lx_table_number(std::string_view name) const;
-  [[nodiscard]] CreateRoomValues lx_create_room_form_values() const;
-  void register_room_list_fields();
 
   // --- Shared helpers ------------------------------------------------------
   void trace(std::string_view line) const { trace_line(platform_.trace, line); }
   // A uniform whole number from low to high, both included.
-  [[nodiscard]] int64_t random_int(int64_t low, int64_t high);
+  [[nodiscard]] int64_t random_int(int64_t low, int64_t high) override;
   [[nodiscard]] double random_fraction() override;
   [[nodiscard]] const GameSettings& settings() const { return settings_; }
   [[nodiscard]] Platform& platform() { return platform_; }
-  [[nodiscard]] const SymbolLibrary& symbols() const { return symbols_; }
+  [[nodiscard]] const SymbolLibrary& symbols() const override { return symbols_; }
   // Adds a key listener for the current screen; cleared when the screen changes.
   void add_screen_key_listener(std::function<void(const KeyEvent&)> listener) override;
   void add_screen_key_up_listener(std::function<void(const KeyEvent&)> listener);

@@ -30,7 +30,7 @@ void GameRoot::lobby_setup_entry() {
 }
 
 void GameRoot::room_list_entry() {
-  if (!run.lx_room_xml_loaded) {
+  if (!rooms.lx_room_xml_loaded) {
     go_to(Screen::lobby_pass_2, true);
     return;
   }

@@ -9,7 +9,7 @@ void GameRoot::login_screen_entry() {
   define_back_button_callback("return_to_start_screen", [this] { return_to_start_screen(); });
 
   kit.lobbex_define_url_list(run.web_root, run.web_root + "xml2/room_servers.xml", run.web_root + "xml2/", "");
-  lobbex_load_room_xml();
+  rooms.lobbex_load_room_xml();
   kit.lobbex_define_room_box(715, 270, 10, 120, false);
   kit.lobbex_define_stage_size(735, 450);
   kit.lobbex_define_create_room_player_limit({{"4", 4}, {"3", 3}, {"2", 2}});

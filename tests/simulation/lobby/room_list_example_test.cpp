@@ -73,15 +73,15 @@ TEST(RoomListExample, FullerThanTheLimitFilterAndLengthCut) {
   EXPECT_EQ(LobbyRig::text_of(game, "room_item_1.room_players"), "4/4");
 
   game.kit.lobbex_define_lx_filtered_room_user_limit(2);
-  game.delete_room_info_list_d2();
-  game.create_from_d2_room_list_array();
+  game.rooms.delete_room_info_list_d2();
+  game.rooms.create_from_d2_room_list_array();
   EXPECT_EQ(LobbyRig::text_of(game, "room_item_0.room_name"), "Pair");
   EXPECT_FALSE(LobbyRig::shown(game, "room_item_1"));
 
   game.kit.lobbex_define_lx_filtered_room_user_limit(0);
   game.kit.lobbex_set_lx_d2_room_list_max_length(1);
-  game.delete_room_info_list_d2();
-  game.create_from_d2_room_list_array();
+  game.rooms.delete_room_info_list_d2();
+  game.rooms.create_from_d2_room_list_array();
   EXPECT_TRUE(LobbyRig::shown(game, "room_item_0"));
   EXPECT_FALSE(LobbyRig::shown(game, "room_item_1"));
 }

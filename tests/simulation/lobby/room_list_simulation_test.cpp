@@ -37,7 +37,7 @@ TEST_F(RoomListSimulation, PollSkipsTheSilentServerMergesTheListAndFindsTheFaste
   // While the silent server is asked, a creation cannot go anywhere yet.
   ASSERT_TRUE(rig.wait([&] { return game.rooms.lx_dynamic2_server_port == rig.port_of(silent); }));
   EXPECT_TRUE(LobbyRig::shown(game, "room_item_0"));  // the slow server's rooms already show
-  game.lx_create_room_ok_button_execute();
+  game.rooms.lx_create_room_ok_button_execute();
   EXPECT_EQ(LobbyRig::text_of(game, "lx_error_box.error_text"),
             "The server list is not received. Try again in a few seconds. If the problem persist try refreshing "
             "the list or restarting the game.");

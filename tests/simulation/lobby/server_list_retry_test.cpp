@@ -53,8 +53,8 @@ TEST(ServerListDownload, AFailedDownloadIsTriedAgainAfterAGrowingDelay) {
   GameRoot& game = rig.add_client();
   game.kit.lobbex_define_url_list("", service.address(), "", "");
   const int64_t start = rig.clock.now_ms();
-  game.lobbex_load_room_xml();
-  ASSERT_TRUE(rig.loop.run_until([&] { return game.run.lx_room_xml_loaded; }, 60000));
+  game.rooms.lobbex_load_room_xml();
+  ASSERT_TRUE(rig.loop.run_until([&] { return game.rooms.lx_room_xml_loaded; }, 60000));
 
   EXPECT_EQ(service.requests(), 4);
   std::vector<std::string> delays;
@@ -71,8 +71,8 @@ TEST(ServerListDownload, AFailedDownloadIsTriedAgainAfterAGrowingDelay) {
 TEST(ServerListDownload, AFileThatIsNotAServerListCountsAsAFailure) {
   kit_testing::KitRig rig;
   GameRoot& game = rig.add_client();
-  game.decode_ld1_xml("<servers><server host=");
-  EXPECT_FALSE(game.run.lx_room_xml_loaded);
+  game.rooms.decode_ld1_xml("<servers><server host=");
+  EXPECT_FALSE(game.rooms.lx_room_xml_loaded);
   EXPECT_EQ(game.rooms.lx_room_xml_failures, 1);
   EXPECT_NE(game.rooms.lx_room_xml_retry_timer, 0u);  // tried again later, not at once
 }

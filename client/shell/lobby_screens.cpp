@@ -60,9 +60,11 @@ void GameRoot::wire_lobby_widgets() {
 
   // Drag scrolling of the room list, stage-wide.
   Stage& s = stage();
-  s.on_touch_begin = guarded_callback([this](TouchEvent& event) { select_room_menu_drag_global_mouse_down(event); });
-  s.on_touch_move = guarded_callback([this](TouchEvent& event) { select_room_menu_drag_global_mouse_move(event); });
-  s.on_touch_end = guarded_callback([this](TouchEvent& event) { select_room_menu_drag_global_mouse_up(event); });
+  s.on_touch_begin =
+      guarded_callback([this](TouchEvent& event) { rooms.select_room_menu_drag_global_mouse_down(event); });
+  s.on_touch_move =
+      guarded_callback([this](TouchEvent& event) { rooms.select_room_menu_drag_global_mouse_move(event); });
+  s.on_touch_end = guarded_callback([this](TouchEvent& event) { rooms.select_room_menu_drag_global_mouse_up(event); });
 
   if (DisplayObject* filter = panel->find("list_filter_selection")) {
     filter->goto_and_stop(1);
@@ -75,11 +77,10 @@ void GameRoot::wire_lobby_widgets() {
 }
 
 void GameRoot::build_room_list() {
-  lobbex_create_room_list();
+  rooms.lobbex_create_room_list();
   if (DisplayPtr refresh = rooms.lx_refresh_list_timer.lock())
     fetch_lang_txt_into(*refresh, "txt_refresh_list", "refresh_list");
-  if (DisplayPtr button = rooms.lx_create_room_button.lock())
-    fetch_lang_txt_into(*button, "label", "create_room");
+  if (DisplayPtr button = rooms.lx_create_room_button.lock()) fetch_lang_txt_into(*button, "label", "create_room");
   if (DisplayPtr form = rooms.lobbex_create_room_fleet.lock()) {
     fetch_lang_txt_into(*form, "txt_create_room", "create_room");
     fetch_lang_txt_into(*form, "txt_room_name", "room_name");
@@ -95,7 +96,7 @@ void GameRoot::build_room_list() {
 void GameRoot::open_room_wait_screen() {
   lobbex_stop_room_list_watcher();
   kit.lobbex_set_lx_room_items_click_enabled(true);
-  lobbex_remove_room_list_drag_handlers();
+  rooms.lobbex_remove_room_list_drag_handlers();
   DisplayObject* panel = lx_lobby_panel();
   if (panel != nullptr) {
     show(panel, "gui_room_list_header", false);
@@ -131,7 +132,7 @@ void GameRoot::list_filter_selection_global_click(const DisplayObject& released)
         if (DisplayObject* filter = panel->find("list_filter_selection"))
           filter->goto_and_stop(static_cast<int>(i) + 1);
       kit.lobbex_define_lx_filtered_room_user_limit(parts[i].second);
-      lobbex_refresh_list_execute();
+      rooms.lobbex_refresh_list_execute();
       return;
     }
   }

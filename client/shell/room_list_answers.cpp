@@ -11,7 +11,7 @@ constexpr std::string_view beginner_room_text =
 
 }  // namespace
 
-void GameRoot::lobbex_refresh_d2_list_callback() { lobbex_refresh_d2_list_execute(); }
+void GameRoot::lobbex_refresh_d2_list_callback() { rooms.lobbex_refresh_d2_list_execute(); }
 
 bool GameRoot::lobbex_room_login_limit_callback(std::string_view /*room_name*/, double /*player_limit*/,
                                                 double game_type, double /*map_id*/, double /*team1_count*/,
@@ -21,11 +21,10 @@ bool GameRoot::lobbex_room_login_limit_callback(std::string_view /*room_name*/, 
   return true;
 }
 
-double GameRoot::lobbex_d2_room_list_sort_callback(std::string_view /*room_name*/, double player_limit,
-                                                   double players, double game_type, double /*map_id*/,
-                                                   double /*team1_count*/, double /*team2_count*/, double ping) {
-  return room_list_sort_score(player_limit, players, game_type, run.progression.my_level, beginner_level_limit,
-                              ping);
+double GameRoot::lobbex_d2_room_list_sort_callback(std::string_view /*room_name*/, double player_limit, double players,
+                                                   double game_type, double /*map_id*/, double /*team1_count*/,
+                                                   double /*team2_count*/, double ping) {
+  return room_list_sort_score(player_limit, players, game_type, run.progression.my_level, beginner_level_limit, ping);
 }
 
 }  // namespace boomgrid
