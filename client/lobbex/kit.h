@@ -109,6 +109,10 @@ class Kit : public KitFields {
   void lobbex_transfer_whisper_data(std::string_view data, int target);
   void lobbex_transfer_dynamic_room_arguments(std::string_view arguments);
   void lobbex_send_heartbeat();
+  // The room heartbeat (room_heartbeat.cpp): from the room entry until the
+  // connection is closed on purpose.
+  void lx_start_room_heartbeat();
+  void lx_stop_room_heartbeat();
 
   // --- Ping and the shared clock (ping_clock.cpp) ---------------------------
   void lobbex_ask_ping();

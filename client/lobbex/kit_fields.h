@@ -15,6 +15,7 @@
 
 #include "client/platform/display/display_object.h"
 #include "client/platform/tcp_socket.h"
+#include "client/platform/timer_queue.h"
 #include "common/line_framing.h"
 
 namespace re2 {
@@ -144,6 +145,11 @@ struct KitRunState {
   double lx_current_ping = 200;
   bool lx_ping_updated_flag = false;
   int64_t lx_ask_ping_timer = 0;
+
+  // The room heartbeat (room_heartbeat.h): its timer, 0 when not running,
+  // and the local time of the last room-wide message written.
+  TimerId lx_heartbeat_timer = 0;
+  int64_t lx_last_room_send_ms = 0;
 
   // Word list and its compiled patterns (entries that do not compile are left out).
   std::vector<std::string> lx_bad_word_array;

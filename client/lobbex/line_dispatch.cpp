@@ -115,6 +115,7 @@ void Kit::lx_reply_room_situation(std::string_view line) {
 void Kit::lx_reply_room_entered(std::string_view line) {
   plid = kit_int(room_protocol::entered_player(line));
   trace("Kit: entered the room as player " + std::to_string(plid));
+  lx_start_room_heartbeat();
   if (reconnecting_room_flag) {
     lobbex_ingame_process_new_chat("Reconnection Successful.", 5, "", -1);
     reconnecting_room_flag = false;

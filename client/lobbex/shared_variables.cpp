@@ -58,6 +58,7 @@ void Kit::lobbex_transfer_data(std::string_view data, bool custom) {
       lx_chat_transfer_data.clear();
     }
     written = lx_write_line(lobbex_return_hashed_transferdata(text));
+    if (written) lx_last_room_send_ms = platform_.clock.now_ms();
   }
   lx_connection_health_step(was_open, written);
 }

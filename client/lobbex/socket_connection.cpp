@@ -26,6 +26,7 @@ std::optional<uint16_t> port_number(std::string_view text) {
 bool Kit::lx_socket_is_open() const { return sock && sock->is_connected(); }
 
 void Kit::lx_socket_connect(std::string_view host, std::string_view port) {
+  lx_stop_room_heartbeat();
   lx_client_version_toggle = false;
   lx_line_framer.clear();
   lx_encryption_flag = false;
@@ -61,7 +62,10 @@ void Kit::lx_attach_socket_handlers() {
   socket.on_security_error = guarded_callback([this](std::string error) { lx_socket_security_error_handler(error); });
 }
 
+// Every close on purpose ends the heartbeat; a close by the server does not,
+// so the next heartbeat notices it.
 void Kit::lx_socket_close() {
+  lx_stop_room_heartbeat();
   if (sock) sock->close();
   lx_encryption_flag = false;
 }
@@ -73,11 +77,13 @@ std::string quit_line() { return room_protocol::line_of(room_protocol::Line::qui
 }  // namespace
 
 void Kit::lx_socket_q_close() {
+  lx_stop_room_heartbeat();
   (void)lx_write_line(quit_line());
   lx_encryption_flag = false;
 }
 
 void Kit::lx_socket_close_and_delete() {
+  lx_stop_room_heartbeat();
   if (sock) {
     sock->on_data = nullptr;
     sock->on_io_error = nullptr;

@@ -31,6 +31,7 @@ namespace boomgrid::lobby_testing {
 struct RoomServerSetup {
   int64_t answer_delay_ms = 0;
   bool silent = false;
+  int64_t idle_timeout_ms = MemoryRoomServer::default_idle_timeout_ms;
 };
 
 class LobbyRig {
@@ -43,7 +44,8 @@ class LobbyRig {
     std::filesystem::create_directories(folder_);
     if (auto error = symbols.load_folder(std::string(BOOMGRID_ASSETS_DIR) + "/layouts")) throw std::runtime_error(*error);
     for (const RoomServerSetup& server : servers)
-      rooms.push_back(std::make_unique<MemoryRoomServer>(loop, server.answer_delay_ms, server.silent));
+      rooms.push_back(std::make_unique<MemoryRoomServer>(loop, server.answer_delay_ms, server.silent,
+                                                         server.idle_timeout_ms));
 
     web::WebSettings settings = web::default_web_settings();
     settings.listen_host = "127.0.0.1";

@@ -7,21 +7,20 @@ namespace {
 
 constexpr int64_t tick_interval_ms = 20;
 
-room::RoomSettings memory_settings() {
+room::RoomSettings memory_settings(int64_t idle_timeout_ms) {
   room::RoomSettings settings;
-  // Directly seated players send nothing; they must not idle out mid-test.
-  settings.idle_timeout_ms = 600'000;
+  settings.idle_timeout_ms = idle_timeout_ms;
   return settings;
 }
 
 }  // namespace
 
-MemoryRoomServer::MemoryRoomServer(EventLoop& loop, int64_t answer_delay_ms, bool silent)
+MemoryRoomServer::MemoryRoomServer(EventLoop& loop, int64_t answer_delay_ms, bool silent, int64_t idle_timeout_ms)
     : loop_(loop),
       delay_ms_(answer_delay_ms),
       silent_(silent),
       acceptor_(loop.io(), asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)),
-      core_(memory_settings(), *this) {
+      core_(memory_settings(idle_timeout_ms), *this) {
   port_ = acceptor_.local_endpoint().port();
   accept();
   tick_timer_ = loop_.add_timer(tick_interval_ms, true, [this, alive = std::weak_ptr<int>(alive_)] {

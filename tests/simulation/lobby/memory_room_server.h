@@ -21,7 +21,11 @@ namespace boomgrid::lobby_testing {
 
 class MemoryRoomServer final : public room::Outlet {
  public:
-  MemoryRoomServer(EventLoop& loop, int64_t answer_delay_ms, bool silent = false);
+  // Directly seated players send nothing, so by default a connection may be
+  // silent for ten minutes; a test of the idle limit gives the real one.
+  static constexpr int64_t default_idle_timeout_ms = 600'000;
+  MemoryRoomServer(EventLoop& loop, int64_t answer_delay_ms, bool silent = false,
+                   int64_t idle_timeout_ms = default_idle_timeout_ms);
   ~MemoryRoomServer() override;
   MemoryRoomServer(const MemoryRoomServer&) = delete;
   MemoryRoomServer& operator=(const MemoryRoomServer&) = delete;
