@@ -21,6 +21,12 @@ class Audio {
   virtual void stop(int channel) = 0;
   virtual void set_volume(int channel, double volume) = 0;
   [[nodiscard]] virtual bool is_playing(int channel) const = 0;
+
+  // Silences every channel, playing or still to come, without stopping any:
+  // what plays goes on unheard and is heard again when unmuted (a desktop
+  // window while it is minimised).
+  virtual void set_muted(bool muted) = 0;
+  [[nodiscard]] virtual bool muted() const = 0;
 };
 
 // Sound file names the libraries accept, in order of preference.

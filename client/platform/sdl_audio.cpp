@@ -97,4 +97,11 @@ void SdlAudio::set_volume(int channel, double volume) {
 
 bool SdlAudio::is_playing(int channel) const { return channel >= 0 && Mix_Playing(channel) != 0; }
 
+// The master volume scales every channel's own volume, so the volumes the
+// game set come back unchanged on unmuting.
+void SdlAudio::set_muted(bool muted) {
+  muted_ = muted;
+  Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
 }  // namespace boomgrid

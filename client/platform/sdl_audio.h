@@ -29,6 +29,8 @@ class SdlAudio final : public Audio {
   void stop(int channel) override;
   void set_volume(int channel, double volume) override;
   [[nodiscard]] bool is_playing(int channel) const override;
+  void set_muted(bool muted) override;
+  [[nodiscard]] bool muted() const override { return muted_; }
 
  private:
   struct ChunkDeleter {
@@ -37,6 +39,7 @@ class SdlAudio final : public Audio {
   explicit SdlAudio(Trace trace) : trace_(std::move(trace)) {}
 
   Trace trace_;
+  bool muted_ = false;
   std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>, std::less<>> sounds_;
 };
 

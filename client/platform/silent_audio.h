@@ -38,6 +38,8 @@ class SilentAudio final : public Audio {
   void stop(int channel) override;
   void set_volume(int channel, double volume) override;
   [[nodiscard]] bool is_playing(int channel) const override;
+  void set_muted(bool muted) override { muted_ = muted; }
+  [[nodiscard]] bool muted() const override { return muted_; }
 
   // Every successful play, oldest first.
   [[nodiscard]] const std::vector<Play>& history() const { return history_; }
@@ -50,6 +52,7 @@ class SilentAudio final : public Audio {
   std::set<std::string, std::less<>> sounds_;
   std::vector<Channel> channels_;
   std::vector<Play> history_;
+  bool muted_ = false;
 };
 
 }  // namespace boomgrid
