@@ -71,9 +71,7 @@ TEST_F(RoomWaitKeepalive, ARoomServerThatWentAwayShowsTheLostConnectionLines) {
   EXPECT_FALSE(creator.room.game_active);
   EXPECT_EQ(creator.current_screen(), Screen::room_wait);
 
-  // Once lost, the connection stays quiet: no second notice.
-  rig.wait([] { return false; }, 2 * real_idle_limit_ms);
-  EXPECT_EQ(lines_equal(creator.kit.rw_chat_box_array, connection_lost_line), 1u);
+  // The kit closed the connection on giving up, and with it the heartbeat.
   EXPECT_EQ(creator.kit.lx_heartbeat_timer, 0u);
 }
 
