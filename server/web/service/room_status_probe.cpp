@@ -50,10 +50,13 @@ class StatusQuery : public std::enable_shared_from_this<StatusQuery> {
     asio::async_read_until(socket_, asio::dynamic_buffer(buffer_, max_line), '\n',
                            [self = shared_from_this()](auto ec, size_t length) {
                              if (ec) return;
-                             std::string_view line(self->buffer_.data(), length - 1);
-                             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-                             self->on_line(std::string(line));
+                             // The line leaves the buffer before the next read starts: that read
+                             // looks at the buffer at once, and lines that came in one packet
+                             // with this one are already there.
+                             std::string line = self->buffer_.substr(0, length - 1);
                              self->buffer_.erase(0, length);
+                             if (!line.empty() && line.back() == '\r') line.pop_back();
+                             self->on_line(line);
                            });
   }
 

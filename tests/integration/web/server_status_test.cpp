@@ -29,6 +29,7 @@ class StatusOnlyRoomServer {
   std::atomic<int> players{0};
   std::atomic<int> rooms{0};
   std::atomic<int> asked{0};
+  std::string before_reply;  // written with the reply, in one packet; set before the first question
 
  private:
   // One conversation at a time is enough here; it blocks this server's own thread only.
@@ -40,7 +41,8 @@ class StatusOnlyRoomServer {
       if (!ec) asio::read_until(socket, asio::dynamic_buffer(line), '\n', ec);
       if (!ec && line == "ST\n") {
         ++asked;
-        const std::string reply = "ST " + std::to_string(players) + " " + std::to_string(rooms) + "\n";
+        const std::string reply =
+            before_reply + "ST " + std::to_string(players) + " " + std::to_string(rooms) + "\nR?\n";
         asio::write(socket, asio::buffer(reply), ec);
       }
       accept();
@@ -82,6 +84,28 @@ TEST(ServerStatus, SumsTheRoomServersAndCachesTheCounts) {
 
   harness.advance_ms(harness.settings.server_status_cache_ms);
   EXPECT_EQ(client.session_call("get_server_status", {}).value_or("player_count"), "12");
+}
+
+TEST(ServerStatus, LinesBeforeTheAnswerAreReadPast) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"nothing", ""},
+      {"a second prompt", "R?\n"},
+      {"a notice and a prompt", "ER Restarting soon\nR?\n"},
+      {"a clock line with a carriage return", "&tms=123\r\n"},
+  };
+  for (const auto& [what, before] : cases) {
+    StatusOnlyRoomServer server;
+    server.players = 5;
+    server.rooms = 2;
+    server.before_reply = before;
+    WebHarness harness(Backend::sqlite);
+    harness.settings.room_servers = {{"127.0.0.1", server.port()}};
+    ASSERT_NO_FATAL_FAILURE(harness.start());
+    ApiClient client(harness.port(), harness.secret());
+    FormFields status = client.session_call("get_server_status", {});
+    EXPECT_EQ(status.value_or("player_count"), "5") << what;
+    EXPECT_EQ(status.value_or("room_count"), "2") << what;
+  }
 }
 
 TEST(ServerStatus, CountsZeroWhenNoRoomServerAnswers) {
