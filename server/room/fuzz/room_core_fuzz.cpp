@@ -21,7 +21,8 @@ constexpr std::string_view salt = "FuzzSaltFuzzSaltFuzzSaltFuzzSalt";
 // Beginnings that steer the input into every request and in-room command.
 constexpr std::string_view prefixes[] = {
     "V ",  "RI", "RI 1", "ST", "Q", "C d2playerlimit=", "C d2playerlimit=4&d2roomname=x ", "J 1 ", "1 ", "2 ",
-    "/W ", "/W 1 &thispl=", "/DRA ", "/HB", "&thispl=", "P ", "J ", "OK ", "",
+    "/W ", "/W 1 &thispl=", "/W 2 &room_creator_kick=1&thispl=1&", "&tms=", "/DRA ", "/HB", "&thispl=", "P ",
+    "J ", "OK ", "",
 };
 
 class Input {
