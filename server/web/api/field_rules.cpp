@@ -36,8 +36,49 @@ size_t code_point_count(std::string_view utf8) {
   return count;
 }
 
+namespace {
+
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+
+// Code points that show as nothing, move or reorder the text around them, or
+// look like a blank: in a name they let one player pose as another or garble
+// the high-score list. By class:
+constexpr CodeRange unseen_in_names[] = {
+    {0x00A0, 0x00A0}, {0x1680, 0x1680}, {0x2000, 0x200A}, {0x202F, 0x202F},  // blanks other than U+0020
+    {0x205F, 0x205F}, {0x3000, 0x3000},
+    {0x200B, 0x200D}, {0x2060, 0x2064}, {0xFEFF, 0xFEFF}, {0x180E, 0x180E},  // zero-width, joiners, invisible operators
+    {0x061C, 0x061C}, {0x200E, 0x200F}, {0x202A, 0x202E}, {0x2066, 0x2069},  // direction marks, embeddings, overrides, isolates
+    {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x17B4, 0x17B5},                    // soft hyphen, grapheme joiner, silent vowels
+    {0x115F, 0x1160}, {0x3164, 0x3164}, {0xFFA0, 0xFFA0},                    // Hangul fillers
+    {0xFE00, 0xFE0F}, {0xE0100, 0xE01EF}, {0xE0000, 0xE007F},                // variation selectors, tags
+    {0x2028, 0x2029}, {0xFFF9, 0xFFFC},                                       // line and paragraph separators, annotations
+    {0xE000, 0xF8FF}, {0xF0000, 0x10FFFF},                                    // private use
+    {0xFDD0, 0xFDEF},                                                         // noncharacters (and xFFFE, xFFFF below)
+};
+
+bool unseen_in_name(char32_t code) {
+  if ((code & 0xFFFE) == 0xFFFE) return true;
+  for (const CodeRange& range : unseen_in_names)
+    if (code >= range.first && code <= range.last) return true;
+  return false;
+}
+
+bool has_unseen_code_point(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const std::optional<char32_t> code = decode_utf8(text, i);
+    if (!code || unseen_in_name(*code)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::string> username_problem(std::string_view name) {
-  if (!is_clean_text(name)) return "The user name holds characters that are not allowed";
+  if (!is_clean_text(name) || has_unseen_code_point(name)) return "The user name holds characters that are not allowed";
   const size_t length = code_point_count(name);
   if (length < min_username_length) return "The user name is too short";
   if (length > max_username_length) return "The user name is too long";

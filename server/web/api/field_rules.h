@@ -23,8 +23,10 @@ inline constexpr size_t max_username_length = 32;  // characters
 inline constexpr size_t max_password_bytes = 128;
 inline constexpr size_t max_email_bytes = 254;
 
-// Names keep any characters but control characters: what was typed is what is
-// stored and shown. An error text for the player, or nullopt when fine.
+// Names keep any visible characters: what was typed is what is stored and
+// shown. Control characters and the code points that show as nothing or
+// reorder the text (field_rules.cpp lists the classes) are refused. An error
+// text for the player, or nullopt when fine.
 [[nodiscard]] std::optional<std::string> username_problem(std::string_view name);
 [[nodiscard]] std::optional<std::string> password_problem(std::string_view password);
 [[nodiscard]] std::optional<std::string> email_problem(std::string_view email);

@@ -188,6 +188,41 @@ TEST_P(Refusals, UserNamesAreStoredAsTypedNeverAsSql) {
   EXPECT_EQ(list.value_or("score_cnt"), "4");
 }
 
+TEST_P(Refusals, NamesWithInvisibleOrReorderingCharactersAreRefusedAtRegistration) {
+  start();
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"right-to-left override", "Ann\u202Egnp.exe"},
+      {"left-to-right isolate", "\u2066Bob\u2069"},
+      {"right-to-left mark", "Carl\u200F"},
+      {"zero-width space", "Da\u200Bve"},
+      {"zero-width joiner", "Ev\u200De"},
+      {"byte order mark", "\uFEFFFrank"},
+      {"word joiner", "Gi\u2060na"},
+      {"soft hyphen", "Han\u00ADna"},
+      {"no-break space at the end", "Ivan\u00A0"},
+      {"ideographic space", "Jo\u3000Jo"},
+      {"Hangul filler", "\u3164\u3164\u3164"},
+      {"variation selector", "Kim\uFE0F"},
+      {"tag character", "Lea\U000E0041"},
+      {"line separator", "Max\u2028Mia"},
+      {"private use", "Ned\uE000"},
+      {"carriage return", "Olga\rOk"},
+      {"escape code", "Pia\x1b[2J"},
+  };
+  auto client = anonymous_client();
+  for (const Case& c : cases) {
+    FormFields answer = client->session_call("register", {{"username", c.name}, {"password", "pw"}, {"email", ""}});
+    EXPECT_EQ(answer.value_or("ok"), "0") << c.what;
+    EXPECT_EQ(answer.value_or("error"), "The user name holds characters that are not allowed") << c.what;
+  }
+  FormFields accented = client->session_call("register", {{"username", "Zoë Ærøskøbing"}, {"password", "pw"}, {"email", ""}});
+  EXPECT_EQ(accented.value_or("ok"), "1");
+}
+
 TEST_P(Refusals, LoginAttemptsAreLimitedPerNameAndPerAddress) {
   harness->settings.login_limit_per_name = 3;
   harness->settings.login_limit_per_address = 6;  // registering counts as one
