@@ -106,7 +106,13 @@ FormFields handle_change_password(ApiServices& s, const ApiCall& call) {
   if (!s.passwords.verify(old_pass, account->password_hash).matches) return api_failure("The old password is wrong");
   auto hash = s.passwords.hash(new_pass);
   if (!hash) return api_failure("The service is busy, please try again");
-  s.db.write([&](SqlConnection& c) { set_password_hash(c, call.user_id, *hash); });
+  // Whoever held the old password may hold a session too: only the one that
+  // made the change stays open.
+  const std::string kept = session_key_digest(call.fields.value_or("session_key"));
+  s.db.write([&](SqlConnection& c) {
+    set_password_hash(c, call.user_id, *hash);
+    end_other_sessions(c, call.user_id, kept);
+  });
   return api_success();
 }
 

@@ -29,6 +29,8 @@ constexpr std::string_view update_window_and_use =
 constexpr std::int64_t last_use_precision_ms = 60'000;
 constexpr std::string_view delete_session = "DELETE FROM sessions WHERE key_digest = $1";
 constexpr std::string_view delete_idle = "DELETE FROM sessions WHERE last_used_ms < $1";
+constexpr std::string_view delete_others = "DELETE FROM sessions WHERE account_id = $1 AND key_digest <> $2";
+constexpr std::string_view delete_grants = "DELETE FROM login_grants WHERE account_id = $1";
 
 constexpr int max_attempts = 16;
 
@@ -68,6 +70,11 @@ SessionUse use_session(SqlConnection& c, const std::string& key_digest, std::int
 
 void purge_idle_sessions(SqlConnection& c, std::int64_t last_use_before_ms) {
   c.execute(delete_idle, {last_use_before_ms});
+}
+
+void end_other_sessions(SqlConnection& c, std::int64_t account_id, const std::string& kept_digest) {
+  c.execute(delete_others, {account_id, kept_digest});
+  c.execute(delete_grants, {account_id});
 }
 
 }  // namespace boomgrid::web

@@ -24,4 +24,8 @@ struct SessionUse {
 
 void purge_idle_sessions(SqlConnection& c, std::int64_t last_use_before_ms);
 
+// Ends every session of the account but the one of `kept_digest`, and the
+// log-in grants that could still open one (a password change).
+void end_other_sessions(SqlConnection& c, std::int64_t account_id, const std::string& kept_digest);
+
 }  // namespace boomgrid::web

@@ -187,6 +187,25 @@ TEST_P(PlayerJourney, PasswordChangeNeedsTheOldPassword) {
   EXPECT_EQ(client->session_call("login", {{"username", "Emil"}, {"password", "second"}}).value_or("ok"), "1");
 }
 
+TEST_P(PlayerJourney, PasswordChangeEndsEveryOtherSession) {
+  start();
+  Player owner = make_player(*harness, "Fynn", "first");
+  const std::string id = std::to_string(owner.id);
+  // Someone who knew the old password: one with a session, one just logged in.
+  auto with_session = anonymous_client();
+  ASSERT_TRUE(is_ok(with_session->session_call("login", {{"username", "Fynn"}, {"password", "first"}})));
+  ASSERT_TRUE(with_session->open_session(owner.id));
+  auto just_logged_in = anonymous_client();
+  ASSERT_TRUE(is_ok(just_logged_in->session_call("login", {{"username", "Fynn"}, {"password", "first"}})));
+
+  ASSERT_TRUE(is_ok(owner.client->session_call("player_change_password",
+                                               {{"user_id", id}, {"old_pass", "first"}, {"new_pass", "second"}})));
+  FormFields refused = with_session->session_call("add_score", {{"player_id", id}, {"score", "1"}});
+  EXPECT_EQ(refused.value_or("error"), "The session has ended, please log in again");
+  EXPECT_FALSE(just_logged_in->open_session(owner.id));
+  EXPECT_TRUE(is_ok(owner.client->session_call("add_score", {{"player_id", id}, {"score", "1"}})));
+}
+
 TEST_P(PlayerJourney, ClientConfigurationListsEveryKeyInFileOrder) {
   start();
   FormFields config = anonymous_client()->session_call("get_client_config", {});
