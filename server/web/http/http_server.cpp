@@ -6,8 +6,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <algorithm>
 #include <array>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace boomgrid::web {
@@ -42,17 +45,28 @@ struct HttpServer::State {
   asio::thread_pool workers;
   tcp::acceptor acceptor;
   std::vector<std::thread> threads;
+  std::mutex addresses_mutex;
+  std::unordered_map<std::string, int> per_address;  // open connections by peer address
 
   void accept();
+  // Counts a connection from `peer`; false when that address has its fill
+  // (balancers named in trusted_proxies carry everyone and are not counted).
+  [[nodiscard]] bool admit(const std::string& peer);
+  void release(const std::string& peer);
+  [[nodiscard]] bool counted(const std::string& peer) const;
 };
 
 namespace {
 
 // One client connection; keeps itself alive through the handlers it has queued.
 //
-// Idle connections are closed by one lazy timer per connection that looks at
-// the time of the last activity, instead of a deadline re-armed around every
-// read and write: that would cost two timer updates per request.
+// Each connection has one deadline, watched by one lazy timer that looks at it
+// when it fires, instead of a deadline re-armed around every read and write
+// (that would cost two timer updates per request). A new connection must send
+// its first bytes within request_start_ms; a request's head and body must be
+// complete within request_header_ms of its first bytes; between requests a
+// kept-alive connection may wait idle_connection_ms. A peer that opens
+// connections and sends nothing, or a byte now and then, holds them briefly.
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
  public:
@@ -62,11 +76,14 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
       : server_(server), stream_(std::move(stream)), idle_timer_(socket().get_executor()), peer_(std::move(peer)) {
     ++server_.connections;
   }
-  ~Connection() { --server_.connections; }
+  ~Connection() {
+    server_.release(peer_);
+    --server_.connections;
+  }
 
   void start() {
-    touch();
-    watch_idle(idle());
+    set_deadline(after(server_.settings.request_start_ms));
+    watch(deadline_);
     if constexpr (plain) {
       read();
     } else {
@@ -87,16 +104,25 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     }
   }
 
-  std::chrono::milliseconds idle() const { return std::chrono::milliseconds(server_.settings.idle_connection_ms); }
-  void touch() { last_activity_ = Steady::now(); }
+  static Steady::time_point after(int ms) { return Steady::now() + std::chrono::milliseconds(ms); }
+  void touch() { set_deadline(after(server_.settings.idle_connection_ms)); }
 
-  void watch_idle(Steady::duration after) {
-    idle_timer_.expires_after(after);
+  // A deadline earlier than the one the timer waits for re-arms it.
+  void set_deadline(Steady::time_point when) {
+    const bool sooner = when < deadline_;
+    deadline_ = when;
+    if (sooner && watching_) watch(when);
+  }
+
+  void watch(Steady::time_point when) {
+    watching_ = true;
+    idle_timer_.expires_at(when);
     idle_timer_.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
       auto self = weak.lock();
       if (ec || !self) return;
-      const auto quiet = Steady::now() - self->last_activity_;
-      if (self->working_ || quiet < self->idle()) return self->watch_idle(self->idle() - quiet);
+      const auto now = Steady::now();
+      if (self->working_) return self->watch(now + std::chrono::milliseconds(self->server_.settings.idle_connection_ms));
+      if (now < self->deadline_) return self->watch(self->deadline_);
       beast::error_code ignored;
       self->socket().close(ignored);  // ends the pending read; the handlers let go of the connection
     });
@@ -106,8 +132,30 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     parser_.emplace();
     parser_->body_limit(server_.settings.max_body_bytes);
     parser_->header_limit(header_limit);
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = this->shared_from_this()](beast::error_code ec, size_t) { self->on_read(ec); });
+    if constexpr (plain) {
+      if (buffer_.size() == 0) {
+        // The request's clock starts with its first bytes.
+        socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this()](beast::error_code ec) {
+          if (ec) return self->on_read(ec);
+          self->set_deadline(after(self->server_.settings.request_header_ms));
+          self->read_head();
+        });
+        return;
+      }
+      set_deadline(after(server_.settings.request_header_ms));  // pipelined: its bytes are here
+    }
+    // Over TLS the first request shares the connection's start deadline and
+    // later ones the idle deadline: decrypted bytes may already wait inside
+    // the stream, where the socket cannot show them.
+    read_head();
+  }
+
+  void read_head() {
+    http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+      if (ec) return self->on_read(ec);
+      http::async_read(self->stream_, self->buffer_, *self->parser_,
+                       [self](beast::error_code body_ec, size_t) { self->on_read(body_ec); });
+    });
   }
 
   void on_read(beast::error_code ec) {
@@ -224,7 +272,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   Stream stream_;
   asio::steady_timer idle_timer_;
   std::string peer_;
-  Steady::time_point last_activity_;
+  Steady::time_point deadline_ = Steady::time_point::max();
+  bool watching_ = false;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> response_;
@@ -250,9 +299,9 @@ std::string address_text(const tcp::socket& socket) {
 void HttpServer::State::accept() {
   acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || stopped) return;
-    if (!ec && connections < settings.max_connections) {
+    std::string peer = ec ? std::string() : address_text(socket);
+    if (!ec && connections < settings.max_connections && admit(peer)) {
       socket.set_option(tcp::no_delay(true), ec);
-      std::string peer = address_text(socket);
       if (tls) {
         using TlsStream = asio::ssl::stream<tcp::socket>;
         std::make_shared<Connection<TlsStream>>(*this, TlsStream(std::move(socket), *tls), std::move(peer))->start();
@@ -262,6 +311,27 @@ void HttpServer::State::accept() {
     }
     accept();
   });
+}
+
+bool HttpServer::State::counted(const std::string& peer) const {
+  return std::find(settings.trusted_proxies.begin(), settings.trusted_proxies.end(), peer) ==
+         settings.trusted_proxies.end();
+}
+
+bool HttpServer::State::admit(const std::string& peer) {
+  if (!counted(peer)) return true;
+  std::lock_guard lock(addresses_mutex);
+  int& open = per_address[peer];
+  if (open >= settings.max_connections_per_address) return false;
+  ++open;
+  return true;
+}
+
+void HttpServer::State::release(const std::string& peer) {
+  if (!counted(peer)) return;
+  std::lock_guard lock(addresses_mutex);
+  auto it = per_address.find(peer);
+  if (it != per_address.end() && --it->second <= 0) per_address.erase(it);
 }
 
 HttpServer::HttpServer(WebApp& app, const WebSettings& settings, RequestLog& log)

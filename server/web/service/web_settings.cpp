@@ -81,6 +81,9 @@ SettingsReader web_settings_reader(WebSettings& s) {
   keep_older_name(reader.text("tls_key_file", s.tls_key_file));
   keep_older_name(reader.integer("idle_connection_ms", s.idle_connection_ms, 100, 86'400'000));
   keep_older_name(reader.integer("max_connections", s.max_connections, 1, 1'000'000));
+  reader.integer("max_connections_per_address", s.max_connections_per_address, 1, 1'000'000);
+  reader.integer("request_start_ms", s.request_start_ms, 10, 3'600'000);
+  reader.integer("request_header_ms", s.request_header_ms, 10, 3'600'000);
   keep_older_name(reader.text("db", s.db).secret());
   keep_older_name(reader.text("db_password", s.db_password).secret());
   keep_older_name(reader.text("data_dir", s.data_dir));
