@@ -45,13 +45,14 @@ void hit_test(OwnHitTarget* own, Tile tile, int killer, std::vector<OwnHit>& own
 
 // Bombs on a flame's tile go off at their next processing; traps nobody has
 // stepped on yet are triggered; a trap already counting down keeps its fuse.
-void set_off_bombs_on(BombField& field, Tile tile) {
+void set_off_bombs_on(BombField& field, Tile tile, ExplosionReport& report) {
   for (Bomb& other : field.bombs) {
     if (other.tile != tile) continue;
     if (!other.is_trap()) {
       other.exp_tms = explode_at_next_processing;
     } else if (!other.armed()) {
       field.trigger_trap(other.trap_id);
+      report.triggered_traps.push_back({other.trap_id, other.player_id});
     }
   }
 }
@@ -59,8 +60,16 @@ void set_off_bombs_on(BombField& field, Tile tile) {
 }  // namespace
 
 void BombField::trigger_trap(std::string_view trap_id) {
+  for (const Bomb& bomb : bombs)
+    if (bomb.is_trap() && bomb.armed() && bomb.trap_id == trap_id) return;
   if (std::find(trap_triggers.begin(), trap_triggers.end(), trap_id) == trap_triggers.end())
     trap_triggers.emplace_back(trap_id);
+}
+
+void remove_all_bombs(BombField& field) {
+  field.bombs.clear();
+  field.trap_triggers.clear();
+  field.recent_flames.clear();
 }
 
 void create_bomb(BombField& field, Bomb bomb, int64_t bomb_exp_time) {
@@ -162,7 +171,7 @@ void check_destroyed_blocks(BombField& field, BlockGrid& grid, const Bomb& bomb,
     for (int s = 1; s <= reach; ++s) {
       const Tile t{bomb.tile.x + direction.dx * s, bomb.tile.y + direction.dy * s};
       if (!in_grid(t)) break;
-      set_off_bombs_on(field, t);
+      set_off_bombs_on(field, t, report);
       int& code = cell(grid, t);
       if (code == heavy_block) break;
       report.flames.push_back({t, direction.rotation, flame_straight});

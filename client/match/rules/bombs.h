@@ -39,8 +39,14 @@ struct BombField {
   std::vector<std::string> trap_triggers;
   std::vector<FlameMark> recent_flames;  // the last recent_flame_window_ms of flames
 
-  void trigger_trap(std::string_view trap_id);  // once per id
+  // Notes the table entry trap<id>triggered = 1, once per id; a trigger for
+  // a trap already counting down here is dropped, as nothing would read it.
+  void trigger_trap(std::string_view trap_id);
 };
+
+// `remove_all_bombs` (a new match, leaving the room): no bombs, no triggers
+// waiting, no flames remembered. The own counters are the caller's.
+void remove_all_bombs(BombField& field);
 
 // `create_bomb`: places a bomb in the list in the order of its dropping on
 // the shared clock (explosion time, then owner), traps after the bombs in the
@@ -135,6 +141,11 @@ struct OwnHit {
 // sudden-death block, which also counts the badge sudden_death).
 [[nodiscard]] HitResult check_if_i_got_hit(OwnHitTarget& own, Tile tile);
 
+struct TriggeredTrap {
+  std::string trap_id;
+  int owner = 0;
+};
+
 struct ExplosionReport {
   int owner = 0;
   int bomb_type = bomb_type_bomb;
@@ -143,6 +154,11 @@ struct ExplosionReport {
   std::vector<Tile> fire_balls;         // explosion figures: the bomb's tile and each destroyed light block
   std::vector<BonusPackDrop> bonus_packs;
   int blocks_destroyed = 0;             // light blocks; count blocks_destroyed if owner is the own player
+  // Traps nobody had stepped on that the flames triggered. The owner of such
+  // a trap sends the trigger (`trap<id>triggered=1`): a client that got the
+  // trap's message after these flames passed would otherwise keep it lying
+  // there, unarmed, for someone to step on later.
+  std::vector<TriggeredTrap> triggered_traps;
 };
 
 struct BombStepReport {

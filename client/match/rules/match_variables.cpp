@@ -44,7 +44,7 @@ constexpr MatchVariable table[] = {
     {"pl<N>alivetms", owner, whole_number, 0, largest_exact, 0, "tms + 30000; stored, not acted on",
      "last pair of every message"},
     {"trap<id>triggered", any_player, flag, 1, 1, 0, "the trap of that id was stepped on: it explodes 1200 ms later",
-     "by the client whose player heads for the trap's tile"},
+     "by the client whose player heads for the trap's tile; by the trap's owner when a flame triggered it"},
     {"maparr", creator, map_text, 0, 0, 2048, "the map: 9 rows of 17 block codes in the nested list text",
      "whenever the creator's grid changed, or a whole map is due"},
     {"overwrite_map", creator, flag, 1, 1, 0, "the map in this message replaces the grid whole",

@@ -132,6 +132,32 @@ TEST(Bombs, FlamesTriggerTrapsThatThenTakeTheirOwnFuse) {
   EXPECT_EQ(arena.step(1002 + trap_explosion_time).explosions.size(), 1u);
 }
 
+TEST(Bombs, TheOwnerOfATrapAFlameTriggeredTellsThoseWhoGotItLate) {
+  // On the owner's client the flame passes over the trap; on another client
+  // the trap's message comes after that flame.
+  Arena owner_side;
+  owner_side.field.bombs.push_back(bomb_at(2, {4, 4}, 1, 1000));
+  owner_side.field.bombs.push_back(trap_at(3, {4, 5}, "-31"));
+  const BombStepReport report = owner_side.step(1001);
+  ASSERT_EQ(report.explosions.at(0).triggered_traps.size(), 1u);
+  EXPECT_EQ(report.explosions[0].triggered_traps[0].trap_id, "-31");
+  EXPECT_EQ(report.explosions[0].triggered_traps[0].owner, 3);
+
+  Arena late_side;
+  late_side.field.bombs.push_back(bomb_at(2, {4, 4}, 1, 1000));
+  (void)late_side.step(1001);
+  create_bomb(late_side.field, trap_at(3, {4, 5}, "-31"), fuse);
+  late_side.field.trigger_trap("-31");  // the owner's trigger arrives
+  (void)late_side.step(1051);
+  EXPECT_TRUE(late_side.field.bombs[0].armed());
+  // The owner's own trigger, read back on a client where the trap already counts down, is dropped.
+  owner_side.field.trigger_trap("-31");
+  EXPECT_TRUE(owner_side.field.trap_triggers.empty());
+  remove_all_bombs(owner_side.field);
+  EXPECT_TRUE(owner_side.field.bombs.empty());
+  EXPECT_TRUE(owner_side.field.recent_flames.empty());
+}
+
 TEST(Bombs, ATriggerThatArrivesBeforeItsTrapWaits) {
   Arena arena;
   arena.field.trigger_trap("-55");
