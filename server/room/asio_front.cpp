@@ -1,29 +1,53 @@
 #include "server/room/asio_front.h"
 
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 
 namespace boomgrid::room {
 
-struct AsioFront::Connection {
-  Connection(asio::ip::tcp::socket socket_, ConnectionId id_) : socket(std::move(socket_)), id(id_) {}
+namespace {
 
-  asio::ip::tcp::socket socket;
+// Reads of this size take whatever a burst of lines brought in one call; the
+// buffer is the front's, shared by every connection.
+constexpr std::size_t read_buffer_size = 64 * 1024;
+// Ready connections taken from the epoll set per wake-up; more wait for the
+// next round, so no burst starves the writes.
+constexpr int ready_per_round = 256;
+// A backlog or round buffer that grew for one big answer (a long room list, a
+// stalled peer) gives the memory back once it has drained.
+constexpr std::size_t kept_buffer_capacity = 16 * 1024;
+constexpr std::size_t kept_round_capacity = 1024 * 1024;
+constexpr std::size_t slot_bits = 32;
+constexpr ConnectionId slot_mask = (ConnectionId{1} << slot_bits) - 1;
+
+bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+
+}  // namespace
+
+struct AsioFront::Connection {
+  Connection(int fd_, ConnectionId id_) : fd(fd_), id(id_) {}
+
+  int fd;
   ConnectionId id;
-  std::array<char, 2048> read_buffer{};
-  std::string pending;    // filled by send, waiting for the next flush
-  std::string in_flight;  // handed to the socket, not yet confirmed
+  std::vector<Slice> slices;  // this round's lines for the peer, in order
+  std::size_t queued = 0;     // bytes in slices
+  std::string backlog;        // what the socket would not take yet
+  std::size_t backlog_sent = 0;
   std::unique_ptr<asio::steady_timer> linger;
-  bool writing = false;
+  int outstanding = 0;   // timer waits not yet come back
   bool dirty = false;
   bool closing = false;  // the service asked to close: write what is queued, then shut down
   bool dead = false;     // torn down; late completions do nothing
 };
-
-namespace {
-// Buffers that grew for one big answer (a long room list) give the memory back.
-constexpr std::size_t kept_buffer_capacity = 16 * 1024;
-}  // namespace
 
 AsioFront::AsioFront(asio::io_context& io, FrontSettings settings, LogSink log)
     : io_(io),
@@ -31,7 +55,9 @@ AsioFront::AsioFront(asio::io_context& io, FrontSettings settings, LogSink log)
       log_(std::move(log)),
       acceptor_(io),
       tick_timer_(io),
-      accept_retry_timer_(io) {}
+      accept_retry_timer_(io),
+      ready_set_(io, ::epoll_create1(EPOLL_CLOEXEC)),
+      read_buffer_(read_buffer_size) {}
 
 AsioFront::~AsioFront() { stop(); }
 
@@ -43,6 +69,7 @@ asio::ip::tcp::endpoint AsioFront::listen(const asio::ip::tcp::endpoint& endpoin
   stopped_ = false;
   accept_next();
   schedule_tick();
+  watch_ready_set();
   return acceptor_.local_endpoint();
 }
 
@@ -52,12 +79,19 @@ void AsioFront::stop() {
   acceptor_.close(ignored);
   tick_timer_.cancel();
   accept_retry_timer_.cancel();
-  for (auto& [id, connection] : connections_) {
+  for (std::unique_ptr<Connection>& connection : table_) {
+    if (!connection) continue;
     connection->dead = true;
-    connection->socket.close(ignored);
+    ::close(connection->fd);
+    if (connection->linger) connection->linger->cancel();
+    finished_.push_back(std::move(connection));
   }
-  connections_.clear();
+  table_.clear();
+  generations_.clear();
+  free_slots_.clear();
   dirty_.clear();
+  open_count_ = 0;
+  ready_set_.cancel(ignored);
 }
 
 void AsioFront::accept_next() {
@@ -82,54 +116,135 @@ void AsioFront::on_accepted(asio::ip::tcp::socket socket) {
   socket.set_option(asio::ip::tcp::no_delay(true), error);
   asio::ip::tcp::endpoint remote = socket.remote_endpoint(error);
   if (error) return;  // the peer is already gone
-  auto connection = std::make_shared<Connection>(std::move(socket), next_id_++);
-  connections_.emplace(connection->id, connection);
-  if (service_ != nullptr) service_->on_connect(connection->id, remote.address().to_string(), now());
-  if (!connection->dead) read_next(connection);
+  int fd = socket.release(error);
+  if (error) return;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  std::uint32_t slot = 0;
+  if (free_slots_.empty()) {
+    slot = static_cast<std::uint32_t>(table_.size());
+    table_.emplace_back();
+    generations_.push_back(0);
+  } else {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+  }
+  ConnectionId id = (ConnectionId{generations_[slot]} << slot_bits) | (slot + 1);
+  table_[slot] = std::make_unique<Connection>(fd, id);
+  ++open_count_;
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.u64 = id;
+  ::epoll_ctl(ready_set_.native_handle(), EPOLL_CTL_ADD, fd, &event);
+  if (service_ != nullptr) service_->on_connect(id, remote.address().to_string(), now());
 }
 
-void AsioFront::read_next(const ConnectionPtr& connection) {
-  connection->socket.async_read_some(
-      asio::buffer(connection->read_buffer), [this, connection](const asio::error_code& error, std::size_t size) {
-        if (connection->dead) return;
-        if (error) {
-          drop(connection, false);
-          return;
-        }
-        // After the service asked to close, the peer's last bytes are read and
-        // thrown away so that our final line is not lost to a reset.
-        if (!connection->closing && service_ != nullptr) {
-          service_->on_bytes(connection->id, std::string_view(connection->read_buffer.data(), size), now());
-        }
-        if (!connection->dead) read_next(connection);
-      });
+void AsioFront::watch(const Connection& connection, bool writable) {
+  epoll_event event{};
+  event.events = writable ? EPOLLIN | EPOLLOUT : EPOLLIN;
+  event.data.u64 = connection.id;
+  ::epoll_ctl(ready_set_.native_handle(), EPOLL_CTL_MOD, connection.fd, &event);
+}
+
+AsioFront::Connection* AsioFront::find(ConnectionId id) const {
+  ConnectionId slot = id & slot_mask;
+  if (slot == 0 || slot > table_.size()) return nullptr;
+  Connection* connection = table_[slot - 1].get();
+  return connection != nullptr && connection->id == id ? connection : nullptr;
+}
+
+void AsioFront::watch_ready_set() {
+  if (ready_set_watched_ || stopped_) return;
+  ready_set_watched_ = true;
+  ready_set_.async_wait(asio::posix::descriptor_base::wait_read, [this](const asio::error_code& error) {
+    ready_set_watched_ = false;
+    if (error || stopped_) return;
+    serve_ready();
+    watch_ready_set();
+  });
+}
+
+void AsioFront::serve_ready() {
+  std::array<epoll_event, ready_per_round> events{};
+  int count = ::epoll_wait(ready_set_.native_handle(), events.data(), ready_per_round, 0);
+  for (int i = 0; i < count; ++i) {
+    const epoll_event& event = events[static_cast<std::size_t>(i)];
+    Connection* connection = find(event.data.u64);
+    if (connection == nullptr || connection->dead) continue;
+    if ((event.events & EPOLLOUT) != 0) write_backlog(*connection);
+    if (connection->dead) continue;
+    if ((event.events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) read_ready(*connection);
+  }
+}
+
+void AsioFront::read_ready(Connection& connection) {
+  ssize_t got = ::recv(connection.fd, read_buffer_.data(), read_buffer_.size(), 0);
+  if (got < 0 && would_block(errno)) return;
+  if (got <= 0) {
+    drop(connection, false);
+    return;
+  }
+  // After the service asked to close, the peer's last bytes are read and
+  // thrown away so that our final line is not lost to a reset.
+  if (!connection.closing && service_ != nullptr) {
+    service_->on_bytes(connection.id, std::string_view(read_buffer_.data(), static_cast<std::size_t>(got)), now());
+  }
+}
+
+std::uint32_t AsioFront::copy_into_round(std::string_view bytes) {
+  auto offset = static_cast<std::uint32_t>(round_bytes_.size());
+  round_bytes_.append(bytes);
+  return offset;
 }
 
 void AsioFront::send(ConnectionId id, std::string_view bytes) {
-  auto found = connections_.find(id);
-  if (found == connections_.end()) return;
-  const ConnectionPtr& connection = found->second;
-  if (connection->dead || connection->closing) return;
-  if (connection->pending.size() + connection->in_flight.size() + bytes.size() > settings_.write_queue_limit) {
-    log("dropped conn " + std::to_string(id) + ": write queue over limit");
+  Connection* connection = find(id);
+  if (connection == nullptr || connection->dead || connection->closing || bytes.empty()) return;
+  queue(*connection, {copy_into_round(bytes), static_cast<std::uint32_t>(bytes.size())});
+}
+
+void AsioFront::send_to_each(std::span<const ConnectionId> ids, std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::uint32_t offset = 0;
+  bool copied = false;
+  for (ConnectionId id : ids) {
+    Connection* connection = find(id);
+    if (connection == nullptr || connection->dead || connection->closing) continue;
+    if (!copied) {
+      offset = copy_into_round(bytes);
+      copied = true;
+    }
+    queue(*connection, {offset, static_cast<std::uint32_t>(bytes.size())});
+  }
+}
+
+void AsioFront::queue(Connection& connection, Slice slice) {
+  if (connection.queued + (connection.backlog.size() - connection.backlog_sent) + slice.size >
+      settings_.write_queue_limit) {
+    log("dropped conn " + std::to_string(connection.id) + ": write queue over limit");
     drop(connection, true);
     return;
   }
-  connection->pending.append(bytes);
+  if (!connection.slices.empty() &&
+      connection.slices.back().offset + connection.slices.back().size == slice.offset) {
+    connection.slices.back().size += slice.size;
+  } else {
+    connection.slices.push_back(slice);
+  }
+  connection.queued += slice.size;
   mark_dirty(connection);
 }
 
 void AsioFront::close(ConnectionId id) {
-  auto found = connections_.find(id);
-  if (found == connections_.end() || found->second->dead) return;
-  found->second->closing = true;
-  mark_dirty(found->second);
+  Connection* connection = find(id);
+  if (connection == nullptr || connection->dead) return;
+  connection->closing = true;
+  mark_dirty(*connection);
 }
 
-void AsioFront::mark_dirty(const ConnectionPtr& connection) {
-  if (!connection->dirty) {
-    connection->dirty = true;
-    dirty_.push_back(connection);
+void AsioFront::mark_dirty(Connection& connection) {
+  if (!connection.dirty) {
+    connection.dirty = true;
+    dirty_.push_back(&connection);
   }
   if (flush_posted_) return;
   flush_posted_ = true;
@@ -140,68 +255,127 @@ void AsioFront::mark_dirty(const ConnectionPtr& connection) {
 
 void AsioFront::flush() {
   flush_posted_ = false;
-  std::vector<ConnectionPtr> batch;
-  batch.swap(dirty_);
-  for (const ConnectionPtr& connection : batch) {
+  // Nothing here calls into the service (drops report later), so no line
+  // joins the round while it is written out.
+  for (Connection* connection : dirty_) {
     connection->dirty = false;
-    if (!connection->dead) write_or_finish(connection);
+    if (connection->dead) continue;
+    write_round(*connection);
+    if (!connection->dead && connection->closing && connection->backlog.empty()) shut_down_after_flush(*connection);
   }
+  dirty_.clear();
+  round_bytes_.clear();
+  if (round_bytes_.capacity() > kept_round_capacity) std::string().swap(round_bytes_);
+  bury_finished();
 }
 
-void AsioFront::write_or_finish(const ConnectionPtr& connection) {
-  if (connection->writing) return;
-  if (!connection->pending.empty()) {
-    start_write(connection);
-  } else if (connection->closing) {
-    shut_down_after_flush(connection);
+void AsioFront::write_round(Connection& connection) {
+  std::vector<Slice>& slices = connection.slices;
+  if (slices.empty()) return;
+  std::size_t first = 0;  // the first slice not yet (wholly) written
+  std::size_t skip = 0;   // bytes of it already written
+  // While the socket is still taking an earlier backlog, nothing may overtake it.
+  bool blocked = !connection.backlog.empty();
+  while (!blocked && first < slices.size()) {
+    std::array<iovec, 64> gather{};
+    std::size_t count = 0;
+    std::size_t total = 0;
+    for (std::size_t i = first; i < slices.size() && count < gather.size(); ++i, ++count) {
+      std::size_t start = i == first ? skip : 0;
+      gather[count].iov_base = round_bytes_.data() + slices[i].offset + start;
+      gather[count].iov_len = slices[i].size - start;
+      total += gather[count].iov_len;
+    }
+    msghdr message{};
+    message.msg_iov = gather.data();
+    message.msg_iovlen = count;
+    ssize_t wrote = ::sendmsg(connection.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (wrote < 0 && !would_block(errno)) {
+      slices.clear();
+      connection.queued = 0;
+      drop(connection, true);
+      return;
+    }
+    auto left = static_cast<std::size_t>(std::max<ssize_t>(wrote, 0));
+    while (left > 0) {
+      std::size_t rest = slices[first].size - skip;
+      if (left < rest) {
+        skip += left;
+        break;
+      }
+      left -= rest;
+      skip = 0;
+      ++first;
+    }
+    if (static_cast<std::size_t>(std::max<ssize_t>(wrote, 0)) < total) blocked = true;
   }
+  bool was_waiting = !connection.backlog.empty();
+  for (std::size_t i = first; i < slices.size(); ++i) {
+    std::size_t start = i == first ? skip : 0;
+    connection.backlog.append(round_bytes_, slices[i].offset + start, slices[i].size - start);
+  }
+  slices.clear();
+  connection.queued = 0;
+  if (!was_waiting && !connection.backlog.empty()) watch(connection, true);
 }
 
-void AsioFront::start_write(const ConnectionPtr& connection) {
-  connection->in_flight.swap(connection->pending);
-  connection->writing = true;
-  asio::async_write(connection->socket, asio::buffer(connection->in_flight),
-                    [this, connection](const asio::error_code& error, std::size_t) {
-                      connection->writing = false;
-                      if (connection->dead) return;
-                      if (error) {
-                        drop(connection, false);
-                        return;
-                      }
-                      connection->in_flight.clear();
-                      if (connection->in_flight.capacity() > kept_buffer_capacity) connection->in_flight.shrink_to_fit();
-                      write_or_finish(connection);
-                    });
+void AsioFront::write_backlog(Connection& connection) {
+  std::string& backlog = connection.backlog;
+  ssize_t wrote = ::send(connection.fd, backlog.data() + connection.backlog_sent,
+                         backlog.size() - connection.backlog_sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (wrote < 0 && !would_block(errno)) {
+    drop(connection, false);
+    return;
+  }
+  if (wrote > 0) connection.backlog_sent += static_cast<std::size_t>(wrote);
+  if (connection.backlog_sent < backlog.size()) return;  // still watched for room to write
+  watch(connection, false);
+  backlog.clear();
+  connection.backlog_sent = 0;
+  if (backlog.capacity() > kept_buffer_capacity) std::string().swap(backlog);
+  if (connection.closing) shut_down_after_flush(connection);
 }
 
-void AsioFront::shut_down_after_flush(const ConnectionPtr& connection) {
-  if (connection->linger) return;
-  asio::error_code ignored;
-  connection->socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-  connection->linger = std::make_unique<asio::steady_timer>(io_);
-  connection->linger->expires_after(std::chrono::milliseconds(settings_.close_linger_ms));
-  connection->linger->async_wait([this, connection](const asio::error_code& error) {
+void AsioFront::shut_down_after_flush(Connection& connection) {
+  if (connection.linger) return;
+  ::shutdown(connection.fd, SHUT_WR);
+  connection.linger = std::make_unique<asio::steady_timer>(io_);
+  connection.linger->expires_after(std::chrono::milliseconds(settings_.close_linger_ms));
+  ++connection.outstanding;
+  connection.linger->async_wait([this, &connection](const asio::error_code& error) {
+    --connection.outstanding;
     if (!error) finish(connection);
   });
 }
 
-void AsioFront::finish(const ConnectionPtr& connection) {
-  if (connection->dead) return;
-  connection->dead = true;
-  asio::error_code ignored;
-  if (connection->linger) connection->linger->cancel();
-  connection->socket.close(ignored);
-  connections_.erase(connection->id);
+void AsioFront::finish(Connection& connection) {
+  if (connection.dead) return;
+  connection.dead = true;
+  --open_count_;
+  if (connection.linger) connection.linger->cancel();
+  ::epoll_ctl(ready_set_.native_handle(), EPOLL_CTL_DEL, connection.fd, nullptr);
+  ::close(connection.fd);
+  connection.slices.clear();
+  connection.queued = 0;
+  ConnectionId slot = (connection.id & slot_mask) - 1;
+  finished_.push_back(std::move(table_[slot]));
+  ++generations_[slot];
+  free_slots_.push_back(static_cast<std::uint32_t>(slot));
 }
 
-void AsioFront::drop(const ConnectionPtr& connection, bool inside_service) {
-  if (connection->dead) return;
-  bool service_knows = !connection->closing;
-  ConnectionId id = connection->id;
+void AsioFront::bury_finished() {
+  std::erase_if(finished_, [](const std::unique_ptr<Connection>& connection) { return connection->outstanding == 0; });
+}
+
+void AsioFront::drop(Connection& connection, bool inside_service) {
+  if (connection.dead) return;
+  bool service_knows = !connection.closing;
+  ConnectionId id = connection.id;
   finish(connection);
   if (!service_knows || service_ == nullptr) return;
   if (inside_service) {
-    // The service is in the middle of an event; tell it once that event is done.
+    // The service is in the middle of an event (or the round is being
+    // written); tell it once that is done.
     asio::post(io_, [this, id] {
       if (service_ != nullptr) service_->on_close(id, now());
     });
@@ -215,6 +389,7 @@ void AsioFront::schedule_tick() {
   tick_timer_.async_wait([this](const asio::error_code& error) {
     if (error || stopped_) return;
     if (service_ != nullptr) service_->on_tick(now());
+    if (dirty_.empty()) bury_finished();
     schedule_tick();
   });
 }

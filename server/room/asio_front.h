@@ -1,14 +1,28 @@
 #pragma once
 // Production front of a LineService: accepts TCP connections on one Asio
 // io_context (one thread), feeds the service bytes and ticks, and writes what
-// the service sends. Writes are gathered per connection and flushed once per
-// round of the loop, so a receiver of many lines in one round costs one
-// system call. Each connection's queue is capped: a peer that stops reading
-// is dropped instead of growing the server, and the others are not held up.
+// the service sends.
+//
+// The fan-out is where a room server spends its time, so it is kept cheap:
+// - the connections' sockets sit in an epoll set of the front's own, which
+//   the io_context watches as one descriptor: one wake-up serves every
+//   connection that is ready, without a re-arming call per read;
+// - reads land in one buffer shared by every connection (the service keeps
+//   only an unfinished line), so an idle connection holds no read buffer;
+// - every line sent during one round of the loop is copied once into the
+//   round's buffer; its receivers hold only the place of it there, so a line
+//   sent to three players is one copy, not three;
+// - after the round, each receiver's lines leave in one gathered write;
+//   only what the kernel would not take yet is copied into the receiver's
+//   own backlog, which is given back once it has drained;
+// - connections live in a table indexed by the low half of their id.
+// Each connection's queue is capped: a peer that stops reading is dropped
+// instead of growing the server, and the others are not held up.
 #include <asio.hpp>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "server/room/line_service.h"
@@ -35,27 +49,39 @@ class AsioFront final : public Outlet {
   void stop();
 
   void send(ConnectionId id, std::string_view bytes) override;
+  void send_to_each(std::span<const ConnectionId> ids, std::string_view bytes) override;
   void close(ConnectionId id) override;
 
-  [[nodiscard]] std::size_t connection_count() const { return connections_.size(); }
+  [[nodiscard]] std::size_t connection_count() const { return open_count_; }
 
  private:
   struct Connection;
-  using ConnectionPtr = std::shared_ptr<Connection>;
+  // A stretch of the round's buffer.
+  struct Slice {
+    std::uint32_t offset;
+    std::uint32_t size;
+  };
 
   void accept_next();
   void on_accepted(asio::ip::tcp::socket socket);
-  void read_next(const ConnectionPtr& connection);
-  void mark_dirty(const ConnectionPtr& connection);
+  [[nodiscard]] Connection* find(ConnectionId id) const;
+  [[nodiscard]] std::uint32_t copy_into_round(std::string_view bytes);
+  void queue(Connection& connection, Slice slice);
+  void watch_ready_set();
+  void serve_ready();
+  void read_ready(Connection& connection);
+  void watch(const Connection& connection, bool writable);
+  void mark_dirty(Connection& connection);
   void flush();
-  void write_or_finish(const ConnectionPtr& connection);
-  void start_write(const ConnectionPtr& connection);
-  void shut_down_after_flush(const ConnectionPtr& connection);
-  void finish(const ConnectionPtr& connection);
+  void write_round(Connection& connection);
+  void write_backlog(Connection& connection);
+  void shut_down_after_flush(Connection& connection);
+  void finish(Connection& connection);
   // Tears a connection down on the front's own account (peer gone, write
   // failed, queue over its cap) and tells the service, unless the service had
   // already asked to close it.
-  void drop(const ConnectionPtr& connection, bool inside_service);
+  void drop(Connection& connection, bool inside_service);
+  void bury_finished();
   void schedule_tick();
   [[nodiscard]] static Millis now();
   void log(const std::string& line) const;
@@ -67,11 +93,21 @@ class AsioFront final : public Outlet {
   asio::ip::tcp::acceptor acceptor_;
   asio::steady_timer tick_timer_;
   asio::steady_timer accept_retry_timer_;
-  std::unordered_map<ConnectionId, ConnectionPtr> connections_;
-  std::vector<ConnectionPtr> dirty_;
+  asio::posix::stream_descriptor ready_set_;  // the front's epoll set of connections
+  bool ready_set_watched_ = false;
+  // Slot i holds the connection whose id has i in its low 32 bits; the high
+  // bits count the slot's earlier tenants, so an id is never reused.
+  std::vector<std::unique_ptr<Connection>> table_;
+  std::vector<std::uint32_t> generations_;
+  std::vector<std::uint32_t> free_slots_;
+  // Finished connections whose socket operations have not all come back yet.
+  std::vector<std::unique_ptr<Connection>> finished_;
+  std::size_t open_count_ = 0;
+  std::vector<Connection*> dirty_;
+  std::string round_bytes_;  // every line sent in this round, once
+  std::vector<char> read_buffer_;
   bool flush_posted_ = false;
   bool stopped_ = false;
-  ConnectionId next_id_ = 1;
 };
 
 }  // namespace boomgrid::room

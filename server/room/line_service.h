@@ -2,9 +2,9 @@
 // The seam between a network front and a line-protocol engine. The front owns
 // sockets and time; the engine owns protocol state and never does I/O. The
 // same engine runs behind the Asio front in production and behind the
-// in-memory harness in tests; the bare relay of the benchmarks uses the seam
-// too, so both are measured through the same front.
+// in-memory harness in tests.
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace boomgrid::room {
@@ -23,6 +23,11 @@ class Outlet {
   virtual ~Outlet() = default;
   // Queue bytes for the connection. Unknown or closing connections ignore it.
   virtual void send(ConnectionId id, std::string_view bytes) = 0;
+  // The same bytes to several connections: a front may keep one copy for
+  // all of them.
+  virtual void send_to_each(std::span<const ConnectionId> ids, std::string_view bytes) {
+    for (ConnectionId id : ids) send(id, bytes);
+  }
   // Close once everything queued has been written. The engine has already
   // forgotten the connection, so the front reports no on_close for it.
   virtual void close(ConnectionId id) = 0;

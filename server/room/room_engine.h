@@ -127,6 +127,8 @@ class RoomEngine {
   RoomId next_room_id_ = 1;
   std::size_t players_ = 0;
   std::string relay_buffer_;  // reused: one copy of a relayed line per line, not per receiver
+  std::vector<ConnectionId> receivers_;        // reused by relay
+  std::vector<ConnectionId> clock_receivers_;  // reused by relay
   Millis clock_line_time_ = -1;  // the sealed clock line of that time, made once for all receivers
   std::string clock_line_;
   // The room list answer, built once and handed to every asker until a room

@@ -111,9 +111,20 @@ void RoomEngine::relay(const Client& sender, std::string_view line, Millis now) 
   if (found == rooms_.end()) return;
   relay_buffer_.assign(line);
   relay_buffer_.push_back('\n');
+  // Receivers owed the clock get it first; then one send of the line to all,
+  // so the front can keep a single copy of each for every receiver.
+  receivers_.clear();
+  clock_receivers_.clear();
   for (Client* other : found->second.slots) {
-    if (other != nullptr && other != &sender) deliver(*other, relay_buffer_, now);
+    if (other == nullptr || other == &sender) continue;
+    receivers_.push_back(other->id);
+    if (other->clock_owed) {
+      other->clock_owed = false;
+      clock_receivers_.push_back(other->id);
+    }
   }
+  if (!clock_receivers_.empty()) outlet_.send_to_each(clock_receivers_, clock_line(now));
+  outlet_.send_to_each(receivers_, relay_buffer_);
 }
 
 void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_view line, Millis now) {
