@@ -1,7 +1,8 @@
 // room_loadgen: opens N clients in rooms of four against boomgrid-roomd (or
-// against room_bare_relay), each sending a room-wide line every 200 ms and a
+// against room_epoll_relay), each sending a room-wide line every 200 ms and a
 // whisper to itself every 3 s, and reports delivered lines per second, the
-// server's CPU per 1,000 delivered lines, the added latency (send to receipt,
+// server's CPU per 1,000 delivered lines (all of them, and only the relayed
+// ones: the room server's clock lines are not relayed work), the added latency (send to receipt,
 // through the server and back over loopback), per-client fairness and the
 // server's memory per connected player.
 #include <CLI/CLI.hpp>
@@ -33,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
   std::string host = "127.0.0.1";
   std::uint16_t port = 7700;
-  std::string mode = "room";  // room: boomgrid-roomd; bare: room_bare_relay
+  std::string mode = "room";  // room: boomgrid-roomd; relay: room_epoll_relay
   int clients = 1000;
   int threads = 8;
   double warmup_s = 3;
@@ -93,7 +94,7 @@ std::vector<Seat> seat_clients(const Options& options) {
   int groups = (options.clients + 3) / 4;
   for (int i = 0; i < options.clients; ++i) {
     sockets.push_back(std::make_unique<BlockingLineSocket>(options.host, options.port));
-    if (options.mode == "bare") {
+    if (options.mode == "relay") {
       sockets.back()->send_line("G " + std::to_string(i / 4));
       seats[static_cast<size_t>(i)].slot = i % 4 + 1;
     }
@@ -301,11 +302,11 @@ long rss_kb(int pid) { return status_number(pid, "VmRSS:"); }
 
 int main(int argc, char** argv) {
   Options options;
-  CLI::App app{"room_loadgen: N clients in rooms of four against a room server or the bare relay"};
+  CLI::App app{"room_loadgen: N clients in rooms of four against a room server or the epoll relay"};
   app.add_option("--host", options.host);
   app.add_option("--port", options.port)->required();
-  app.add_option("--mode", options.mode, "room (boomgrid-roomd) or bare (room_bare_relay)")
-      ->check(CLI::IsMember({"room", "bare"}));
+  app.add_option("--mode", options.mode, "room (boomgrid-roomd) or relay (room_epoll_relay)")
+      ->check(CLI::IsMember({"room", "relay"}));
   app.add_option("--clients,-n", options.clients);
   app.add_option("--threads", options.threads);
   app.add_option("--warmup", options.warmup_s, "seconds before measuring");
@@ -370,11 +371,12 @@ int main(int argc, char** argv) {
                    (options.mode == "room" ? options.clients * 1.0 : 0.0);  // tms once a second
   std::printf(
       "RESULT mode=%s clients=%d delivered_per_s=%.0f offered_per_s=%.0f server_cpu=%.3f "
-      "cpu_us_per_1000=%.0f p50_us=%lld p99_us=%lld p999_us=%lld max_us=%lld "
+      "cpu_us_per_1000=%.0f cpu_us_per_1000_relayed=%.0f p50_us=%lld p99_us=%lld p999_us=%lld max_us=%lld "
       "fewest_per_client=%llu most_per_client=%llu disconnects=%llu rss_kb_per_player=%.1f "
       "rss_kb_per_player_loaded=%.1f setup_s=%.1f server_preempted=%ld\n",
       options.mode.c_str(), options.clients, per_second, offered, cpu_used / window_s,
       delivered ? cpu_used * 1e6 / (static_cast<double>(delivered) / 1000.0) : 0.0,
+      latency.count() ? cpu_used * 1e6 / (static_cast<double>(latency.count()) / 1000.0) : 0.0,
       static_cast<long long>(latency.quantile(0.5)), static_cast<long long>(latency.quantile(0.99)),
       static_cast<long long>(latency.quantile(0.999)), static_cast<long long>(latency.max()),
       static_cast<unsigned long long>(fewest), static_cast<unsigned long long>(most),
