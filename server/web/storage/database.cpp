@@ -13,7 +13,13 @@ Database::Database(const DatabaseConfig& config)
     connections_.push_back(connect());
     idle_.push_back(connections_.back().get());
   }
-  if (dialect_ == SqlDialect::sqlite) writer_ = connect();
+  // SQLite: always the same one connection writes, so its page cache stays
+  // valid from one commit to the next.
+  const int lanes = dialect_ == SqlDialect::sqlite ? 1 : size;
+  for (int i = 0; i < lanes; ++i) {
+    lanes_.push_back(connect());
+    free_lanes_.push_back(lanes_.back().get());
+  }
   apply_migrations(*connections_.front());
   if (dialect_ == SqlDialect::sqlite) {
     checkpointer_ = connect();
@@ -64,20 +70,22 @@ void Database::checkpoint_loop() {
 
 void Database::with_writes_held(const std::function<void()>& work) {
   std::unique_lock lock(group_mutex_);
-  group_done_.wait(lock, [&] { return !committing_; });
-  committing_ = true;
+  group_done_.wait(lock, [&] { return free_lanes_.size() == lanes_.size(); });
+  std::vector<SqlConnection*> held;
+  held.swap(free_lanes_);
   lock.unlock();
-  try {
-    work();
-  } catch (...) {
-    lock.lock();
-    committing_ = false;
-    group_done_.notify_all();
-    throw;
-  }
-  lock.lock();
-  committing_ = false;
-  group_done_.notify_all();
+  struct GiveBack {
+    Database& db;
+    std::vector<SqlConnection*>& lanes;
+    ~GiveBack() {
+      {
+        std::lock_guard relock(db.group_mutex_);
+        db.free_lanes_.swap(lanes);
+      }
+      db.group_done_.notify_all();
+    }
+  } give_back{*this, held};
+  work();
 }
 
 std::unique_ptr<SqlConnection> Database::connect() const {
@@ -113,46 +121,58 @@ void Database::run_grouped(const std::function<void(SqlConnection&)>& work) {
   std::unique_lock lock(group_mutex_);
   waiting_.push_back(&mine);
   while (!mine.done) {
-    if (committing_) {
+    if (free_lanes_.empty() || waiting_.empty()) {
       group_done_.wait(lock);
       continue;
     }
-    // Nobody is committing: this thread commits everything queued so far.
-    committing_ = true;
+    // A lane is free: this thread commits everything queued so far on it
+    // (its own write, unless another group took that already).
+    SqlConnection* lane = free_lanes_.back();
+    free_lanes_.pop_back();
     std::vector<GroupedWrite*> group;
     group.swap(waiting_);
     lock.unlock();
-    commit_group(group);
+    commit_group(*lane, group);
     lock.lock();
     for (GroupedWrite* write : group) write->done = true;
-    committing_ = false;
+    free_lanes_.push_back(lane);
     group_done_.notify_all();
   }
   lock.unlock();
   if (mine.error) std::rethrow_exception(mine.error);
 }
 
-void Database::commit_group(const std::vector<GroupedWrite*>& group) {
-  // Always the same connection: its page cache stays valid from one commit to
-  // the next, since no other connection of this process writes.
-  SqlConnection* c = writer_.get();
-  try {
-    c->begin(true);
-    for (GroupedWrite* write : group) {
-      c->savepoint();
-      try {
-        (*write->work)(*c);
-        c->release_savepoint();
-      } catch (...) {
-        write->error = std::current_exception();
-        c->rollback_to_savepoint();
-        c->release_savepoint();
-      }
+void Database::run_in_savepoint(SqlConnection& lane, GroupedWrite& write) {
+  constexpr int attempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    lane.savepoint();
+    try {
+      (*write.work)(lane);
+      lane.release_savepoint();
+      return;
+    } catch (const SqlConflict&) {
+      lane.rollback_to_savepoint();
+      lane.release_savepoint();
+      if (attempt < attempts) continue;
+      write.error = std::current_exception();
+      return;
+    } catch (...) {
+      write.error = std::current_exception();
+      lane.rollback_to_savepoint();
+      lane.release_savepoint();
+      return;
     }
-    c->commit();
+  }
+}
+
+void Database::commit_group(SqlConnection& lane, const std::vector<GroupedWrite*>& group) {
+  try {
+    lane.begin(true);
+    for (GroupedWrite* write : group) run_in_savepoint(lane, *write);
+    lane.commit();
   } catch (...) {
     // The transaction itself failed (begin, a savepoint or the commit): none of it holds.
-    c->rollback();
+    lane.rollback();
     for (GroupedWrite* write : group) write->error = std::current_exception();
   }
 }

@@ -1,12 +1,16 @@
 #pragma once
 // A pool of connections to one database, handing out whole transactions.
 //
-// SQLite allows one writer at a time per file, and each commit costs a write
-// of every page it touched. So writes of this process are committed in
-// groups: the first writer to arrive runs the writes that queue up meanwhile
-// in one transaction, each inside a savepoint of its own, and commits them
-// together. A write that throws is rolled back alone; the others keep their
-// effect. PostgreSQL writers run in parallel and rely on row locks.
+// Each commit costs a durable flush (SQLite: a write of every page it
+// touched; PostgreSQL: a flush of its log), so writes of this process are
+// committed in groups: a writer that finds a write lane free runs the writes
+// queued so far in one transaction on it, each inside a savepoint of its own,
+// and commits them together; writes that arrive while every lane is busy
+// join the next group. A write that throws is rolled back alone; the others
+// keep their effect. SQLite allows one writer per file, so it has one lane;
+// PostgreSQL has a lane per pooled connection, whose groups run in parallel
+// on row locks. A write caught in a lock cycle between two groups is rolled
+// back to its savepoint and run again.
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -42,7 +46,6 @@ class Database {
   // when it throws (the exception goes on to the caller).
   template <class Work>
   auto write(Work&& work) {
-    if (dialect_ != SqlDialect::sqlite) return transact(true, std::forward<Work>(work));
     using Result = std::invoke_result_t<Work, SqlConnection&>;
     if constexpr (std::is_void_v<Result>) {
       run_grouped([&](SqlConnection& c) { work(c); });
@@ -62,9 +65,10 @@ class Database {
   std::unique_ptr<SqlConnection> connect() const;
   // Runs `work` in the next group commit; rethrows what it threw.
   void run_grouped(const std::function<void(SqlConnection&)>& work);
-  void commit_group(const std::vector<GroupedWrite*>& group);
+  void commit_group(SqlConnection& lane, const std::vector<GroupedWrite*>& group);
+  static void run_in_savepoint(SqlConnection& lane, GroupedWrite& write);
   void checkpoint_loop();
-  // Runs `work` while no grouped write commits.
+  // Runs `work` while no grouped write commits (SQLite's checkpoints).
   void with_writes_held(const std::function<void()>& work);
   SqlConnection* acquire();
   void release(SqlConnection* connection);
@@ -100,7 +104,7 @@ class Database {
   std::condition_variable pool_changed_;
   std::vector<std::unique_ptr<SqlConnection>> connections_;
   std::vector<SqlConnection*> idle_;
-  std::unique_ptr<SqlConnection> writer_;  // SQLite: the one connection that writes
+  std::vector<std::unique_ptr<SqlConnection>> lanes_;  // connections that only write
   std::unique_ptr<SqlConnection> checkpointer_;
   std::mutex checkpoint_mutex_;
   std::condition_variable checkpoint_wake_;
@@ -109,7 +113,7 @@ class Database {
   std::mutex group_mutex_;
   std::condition_variable group_done_;
   std::vector<GroupedWrite*> waiting_;
-  bool committing_ = false;
+  std::vector<SqlConnection*> free_lanes_;
 };
 
 // The SQLite file of a data folder.

@@ -107,6 +107,11 @@ class PostgresConnection final : public SqlConnection {
   void check(PGresult* result) {
     const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    // Deadlock detected, serialization failure.
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (state != nullptr && (std::string_view(state) == "40P01" || std::string_view(state) == "40001")) {
+      throw SqlConflict(PQresultErrorMessage(result));
+    }
     throw SqlError(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
   }
 

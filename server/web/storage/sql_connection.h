@@ -31,6 +31,13 @@ class SqlRow {
   std::vector<std::optional<std::string>> cells_;
 };
 
+// A step that lost a lock cycle or a serialization conflict to another
+// transaction; it may succeed when run again.
+class SqlConflict : public SqlError {
+ public:
+  using SqlError::SqlError;
+};
+
 using SqlRows = std::vector<SqlRow>;
 
 enum class SqlDialect { sqlite, postgresql };

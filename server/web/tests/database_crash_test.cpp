@@ -1,0 +1,138 @@
+// A process writing under load is killed with SIGKILL; every write it had
+// been told was committed must be there when the database is opened again.
+// Grouped commits acknowledge a write only after its group's commit, on
+// SQLite and on PostgreSQL (run when BOOMGRID_TEST_POSTGRES names a server).
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/web/storage/account_queries.h"
+#include "server/web/storage/database.h"
+
+namespace boomgrid::web {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Backend { sqlite, postgresql };
+
+void run_postgres(const std::string& url, const std::string& sql) {
+  PGconn* conn = PQconnectdb(url.c_str());
+  ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
+  PGresult* result = PQexec(conn, sql.c_str());
+  EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQresultErrorMessage(result);
+  PQclear(result);
+  PQfinish(conn);
+}
+
+class DatabaseCrash : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    std::random_device device;
+    const std::string suffix = std::to_string(::getpid()) + "_" + std::to_string(device() % 1'000'000);
+    if (GetParam() == Backend::sqlite) {
+      dir_ = fs::temp_directory_path() / ("boomgrid-web-crash-" + suffix);
+      fs::create_directories(dir_);
+      config_.url = "sqlite:" + (dir_ / "crash.sqlite3").string();
+    } else {
+      const char* base = std::getenv("BOOMGRID_TEST_POSTGRES");
+      if (base == nullptr || *base == '\0') GTEST_SKIP() << "BOOMGRID_TEST_POSTGRES is not set";
+      base_url_ = base;
+      schema_ = "web_crash_" + suffix;
+      ASSERT_NO_FATAL_FAILURE(run_postgres(base_url_, "CREATE SCHEMA " + schema_));
+      config_.url = base_url_ + (base_url_.find('?') == std::string::npos ? "?" : "&") +
+                    "options=-csearch_path%3D" + schema_;
+    }
+    config_.pool_size = 4;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+    if (!schema_.empty()) {
+      run_postgres(base_url_, "SET client_min_messages = warning; DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+    }
+  }
+
+  // In a child process: 16 threads create accounts as fast as they can and
+  // report each one on `report` once its write has returned.
+  [[noreturn]] void write_until_killed(int report) const {
+    try {
+      Database db(config_);
+      std::vector<std::thread> writers;
+      for (std::int64_t t = 0; t < 16; ++t) {
+        writers.emplace_back([&db, report, t] {
+          try {
+            for (std::int64_t n = 0;; ++n) {
+              const std::int64_t key = t * 1'000'000 + n;
+              db.write([&](SqlConnection& c) { (void)create_account(c, "crash" + std::to_string(key), "h", "", 0); });
+              if (::write(report, &key, sizeof key) != sizeof key) ::_exit(3);
+            }
+          } catch (...) {
+            ::_exit(2);
+          }
+        });
+      }
+      for (auto& writer : writers) writer.join();
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(0);
+  }
+
+  fs::path dir_;
+  std::string base_url_;
+  std::string schema_;
+  DatabaseConfig config_;
+};
+
+TEST_P(DatabaseCrash, EveryAcknowledgedWriteSurvivesAKill) {
+  { Database create_schema(config_); }
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    write_until_killed(pipe_ends[1]);
+  }
+  ::close(pipe_ends[1]);
+
+  std::set<std::int64_t> acknowledged;
+  std::int64_t key = 0;
+  while (acknowledged.size() < 2000 && ::read(pipe_ends[0], &key, sizeof key) == sizeof key) acknowledged.insert(key);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  // Reports already in the pipe were acknowledged before the kill.
+  while (::read(pipe_ends[0], &key, sizeof key) == sizeof key) acknowledged.insert(key);
+  ::close(pipe_ends[0]);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself: " << status;
+  ASSERT_GE(acknowledged.size(), 2000U);
+
+  Database reopened(config_);
+  std::set<std::string> stored;
+  reopened.read([&](SqlConnection& c) {
+    for (const SqlRow& row : c.query("SELECT username FROM accounts", {})) stored.insert(row.text(0));
+  });
+  std::size_t lost = 0;
+  for (std::int64_t acked : acknowledged) lost += stored.count("crash" + std::to_string(acked)) == 0 ? 1 : 0;
+  EXPECT_EQ(lost, 0U) << "of " << acknowledged.size() << " acknowledged writes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseCrash, ::testing::Values(Backend::sqlite, Backend::postgresql),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                           return std::string(info.param == Backend::sqlite ? "SQLite" : "PostgreSQL");
+                         });
+
+}  // namespace
+}  // namespace boomgrid::web
