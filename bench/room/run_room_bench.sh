@@ -5,7 +5,9 @@
 # against room_loadgen on other cores. Prints one RESULT line per run; feed
 # them to summarize_room_bench.py.
 #   bench/room/run_room_bench.sh [BIN_DIR] [COUNTS...]
-# Environment: RUNS (default 3), MODES (default "room relay"), SERVER_CORE
+# Environment: RUNS (default 3), MODES (default "room relay"; "room=DIR" runs
+# the boomgrid-roomd of DIR and labels its lines with DIR's last name, e.g.
+# "room=/tmp/before" for a comparison with an earlier build), SERVER_CORE
 # (default 2), LOADGEN_CORES (default 4-13), SECONDS_MEASURED (default 8),
 # WARMUP (default 3), THREADS (default 8), PORT (default 7711), NICE (default
 # 0; a negative value such as -10 keeps other builds on a shared machine from
@@ -36,16 +38,21 @@ write_queue_limit=4194304
 CONF
 
 run() {
-  local mode=$1 n=$2 pid
+  local mode=$1 n=$2 pid label=$1 roomd=$bin/boomgrid-roomd
+  if [[ "$mode" == room=* ]]; then
+    roomd=${mode#room=}/boomgrid-roomd
+    label=$(basename "${mode#room=}")
+    mode=room
+  fi
   if [ "$mode" = room ]; then
-    nice -n "$niceness" taskset -c "$server_core" "$bin/boomgrid-roomd" --listen "127.0.0.1:$port" --config "$config" 2>/dev/null &
+    nice -n "$niceness" taskset -c "$server_core" "$roomd" --listen "127.0.0.1:$port" --config "$config" 2>/dev/null &
   else
     nice -n "$niceness" taskset -c "$server_core" "$bin/room_epoll_relay" --listen "127.0.0.1:$port" 2>/dev/null &
   fi
   pid=$!
   sleep 0.5
   nice -n "$niceness" taskset -c "$loadgen_cores" "$bin/room_loadgen" --port "$port" --mode "$mode" -n "$n" \
-    --threads "$threads" --warmup "$warmup" --seconds "$measured" --server-pid "$pid" || true
+    --threads "$threads" --warmup "$warmup" --seconds "$measured" --server-pid "$pid" | sed "s/ mode=$mode / mode=$label /" || true
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   sleep 1

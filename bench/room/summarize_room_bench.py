@@ -50,13 +50,15 @@ def main():
         counts = sorted(n for m, n in runs if m == mode)
         held[mode] = max((n for n in counts if holds(runs[(mode, n)], args.held_p99_us)), default=0)
         print(f"held {mode}: {held[mode]} players at p99 <= {args.held_p99_us / 1000:g} ms")
-    if "room" in held and "relay" in held and held["relay"]:
-        print(f"held ratio room/relay: {held['room'] / held['relay']:.2f}")
-    for n in sorted({n for _, n in runs}):
-        if ("room", n) in runs and ("relay", n) in runs:
-            ratio = median(runs[("room", n)], "cpu_us_per_1000") / median(runs[("relay", n)], "cpu_us_per_1000")
-            print(f"cpu per delivered line room/relay at {n}: {ratio:.2f}")
-
+    for mode in modes:
+        if mode == "relay" or not held.get("relay"):
+            continue
+        print(f"held ratio {mode}/relay: {held[mode] / held['relay']:.2f}")
+        for n in sorted({n for _, n in runs}):
+            if (mode, n) in runs and ("relay", n) in runs:
+                ratio = (median(runs[(mode, n)], "cpu_us_per_1000_relayed") /
+                         median(runs[("relay", n)], "cpu_us_per_1000_relayed"))
+                print(f"cpu per relayed line {mode}/relay at {n}: {ratio:.2f}")
 
 if __name__ == "__main__":
     main()
