@@ -5,7 +5,11 @@
 # core of their own; the load tools run on other cores.
 #
 #   bench/web/run_bench.sh [BUILD_DIR]      (default: build)
-# Environment: SERVER_CORE (14), NGINX_CORE (13), LOAD_CORES (7-12), SECONDS_EACH (5)
+# Environment: SERVER_CORE (14), NGINX_CORE (13), LOAD_CORES (7-12), SECONDS_EACH (5),
+# SCENARIOS ("config login add_score"), CONNECTION_COUNTS ("1 16"), BACKENDS
+# ("sqlite postgresql"), ARGON2 (1; 0 skips the bare argon2id loop).
+# nginx (the static ceiling) comes from Debian's nginx package:
+#   apt-get install nginx-light   (the bench only; the project does not need it)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -14,6 +18,9 @@ server_core=${SERVER_CORE:-14}
 nginx_core=${NGINX_CORE:-13}
 load_cores=${LOAD_CORES:-7-12}
 seconds=${SECONDS_EACH:-5}
+read -r -a scenarios <<<"${SCENARIOS:-config login add_score}"
+read -r -a connection_counts <<<"${CONNECTION_COUNTS:-1 16}"
+read -r -a backends <<<"${BACKENDS:-sqlite postgresql}"
 work=$(mktemp -d /tmp/boomgrid-web-bench.XXXXXX)
 chmod 755 "$work"  # nginx's workers run as an unprivileged user
 # The real content once it is complete, else the test fixture.
@@ -67,10 +74,12 @@ stop_webd() {
 
 echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2); content from $assets"
 
-echo "== argon2id, bare loop (the service's default parameters)"
-taskset -c "$server_core" "$bin/argon2_loop" --threads 1 --seconds "$seconds"
+if [ "${ARGON2:-1}" = 1 ]; then
+  echo "== argon2id, bare loop (the service's default parameters)"
+  taskset -c "$server_core" "$bin/argon2_loop" --threads 1 --seconds "$seconds"
+fi
 
-for backend in sqlite postgresql; do
+for backend in "${backends[@]}"; do
   if [ "$backend" = sqlite ]; then
     url="sqlite:$work/data/bench.sqlite3"
     mkdir -p "$work/data"
@@ -80,8 +89,8 @@ for backend in sqlite postgresql; do
   fi
   start_webd "$url"
   echo "== boomgrid-webd on $backend, one core"
-  for scenario in config login add_score; do
-    for connections in 1 16; do
+  for scenario in "${scenarios[@]}"; do
+    for connections in "${connection_counts[@]}"; do
       load "$scenario" "$connections" --user-prefix "$backend$connections"
     done
   done
