@@ -1,5 +1,7 @@
 #include "server/web/storage/database.h"
 
+#include <algorithm>
+
 #include "server/web/storage/migrations.h"
 #include "server/web/storage/postgres_connection.h"
 #include "server/web/storage/sqlite_connection.h"
@@ -9,13 +11,15 @@ namespace boomgrid::web {
 Database::Database(const DatabaseConfig& config)
     : config_(config), dialect_(config.url.starts_with("sqlite:") ? SqlDialect::sqlite : SqlDialect::postgresql) {
   const int size = config.pool_size < 1 ? 1 : config.pool_size;
-  for (int i = 0; i < size; ++i) {
+  // SQLite: always the same one connection writes, so its page cache stays
+  // valid from one commit to the next. PostgreSQL: half the pool writes, so
+  // the service holds no more connections than the pool size.
+  const int lanes = dialect_ == SqlDialect::sqlite ? 1 : std::max(1, size / 2);
+  const int readers = dialect_ == SqlDialect::sqlite ? size : std::max(1, size - lanes);
+  for (int i = 0; i < readers; ++i) {
     connections_.push_back(connect());
     idle_.push_back(connections_.back().get());
   }
-  // SQLite: always the same one connection writes, so its page cache stays
-  // valid from one commit to the next.
-  const int lanes = dialect_ == SqlDialect::sqlite ? 1 : size;
   for (int i = 0; i < lanes; ++i) {
     lanes_.push_back(connect());
     free_lanes_.push_back(lanes_.back().get());

@@ -8,7 +8,7 @@
 // and commits them together; writes that arrive while every lane is busy
 // join the next group. A write that throws is rolled back alone; the others
 // keep their effect. SQLite allows one writer per file, so it has one lane;
-// PostgreSQL has a lane per pooled connection, whose groups run in parallel
+// PostgreSQL gives half its pool to lanes, whose groups run in parallel
 // on row locks. A write caught in a lock cycle between two groups is rolled
 // back to its savepoint and run again.
 #include <condition_variable>
