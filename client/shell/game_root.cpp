@@ -9,6 +9,7 @@ GameRoot::GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings
       symbols_(symbols),
       settings_(std::move(settings)),
       random_(settings_.random_seed),
+      account(platform_.trace),
       kit(platform_, fields_, *this, *this),
       rooms(platform_, fields_, kit, *this, *this),
       http_poster_(platform_.http) {
@@ -96,14 +97,9 @@ void GameRoot::add_screen_key_up_listener(std::function<void(const KeyEvent&)> l
   screen_key_up_listeners_.push_back(std::move(listener));
 }
 
-void GameRoot::reset_account_fields() {
-  account = AccountFields{};
-  run.progression.reset_account();
-}
-
 void GameRoot::reset_room_fields() {
   room = RoomFields{};
-  run.progression.reset_room_visit();
+  account.progression.reset_room_visit();
 }
 
 void GameRoot::register_shell_fields() {
@@ -144,12 +140,12 @@ void GameRoot::register_shell_fields() {
   f.add_field("badge_image_url_prefix", run.badge_image_url_prefix);
   f.add_field("app_version", run.app_version);
   f.add_field("client_version", run.client_version);
-  f.add_field("my_score", run.progression.my_score);
-  f.add_field("my_level", run.progression.my_level);
-  f.add_field("my_coin", run.progression.my_coin);
-  f.add_field("silver_coin_value", run.progression.silver_coin_value);
-  f.add_field("gold_coin_value", run.progression.gold_coin_value);
-  f.add_field("crown_score_protection_timer", run.progression.crown_score_protection_timer);
+  f.add_field("my_score", account.progression.my_score);
+  f.add_field("my_level", account.progression.my_level);
+  f.add_field("my_coin", account.progression.my_coin);
+  f.add_field("silver_coin_value", account.progression.silver_coin_value);
+  f.add_field("gold_coin_value", account.progression.gold_coin_value);
+  f.add_field("crown_score_protection_timer", account.progression.crown_score_protection_timer);
   f.add_field("user_id", account.user_id);
   f.add_field("my_player_id", account.my_player_id);
   f.add_field("my_daily_score", account.my_daily_score);

@@ -6,21 +6,24 @@
 //
 // Groups, each reset in one function:
 //   RunFields      from preload until the application ends
-//   AccountFields  from one pass through setup to the next (reset_account_fields)
+//   WebAccount     the web account (client/web/web_account.h): from one pass
+//                  through setup to the next (reset_account_fields)
 //   RoomFields     one room visit, from lobby_setup (reset_room_fields)
-//   MatchFields    one match (reset_match_fields)
+//   Match          the match (client/match/match.h), through its MatchHost
+//                  (client/shell/match_link.cpp; reset_match_fields)
 //   Kit            the multiplayer kit (client/lobbex/kit.h): a member object
 //                  with its own operations, reset by write_lobbex_defaults;
 //                  it reaches the game only through KitHost, KitCallbacks
-//                  and KitRoomList, which GameRoot implements
+//                  and KitRoomList
 //   RoomList       the room list and room creation (client/lobbex/room_list.h),
 //                  built on the kit: the server list file for the run, the
 //                  rest for one lobby visit; it reaches the game through
-//                  RoomListHost and RoomListCallbacks
-// Operations are member functions defined in files by topic: client/shell
-// holds the screen flow, lifecycle, popups, sound, settings and geo-IP;
-// client/web holds localisation and the web account; the other subsystem
-// folders add theirs.
+//                  RoomListHost and RoomListCallbacks, and implements KitRoomList
+// GameRoot implements the groups' host and callback interfaces and holds the
+// screen flow: its operations are member functions defined in client/shell,
+// one file per topic (the screens, lifecycle, popups, sound, settings,
+// geo-IP, localisation, the account screens, the lobby's widgets, the
+// answers to the groups).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +49,8 @@
 #include "client/web/client_config.h"
 #include "client/web/http_client_poster.h"
 #include "client/web/progression.h"
+#include "client/web/web_account.h"
+#include "client/web/character_table.h"
 #include "client/web/zelmo_api.h"
 #include "common/form_fields.h"
 #include "common/request_signature.h"
@@ -61,15 +66,6 @@ inline constexpr int beginner_level_limit = 10;
 struct BackAction {
   std::string name;
   std::function<void()> action;
-};
-
-// One row of the character table: the level at which a kind unlocks and its
-// three bonuses.
-struct KindDetail {
-  int level_limit = 0;
-  double buff_speed = 0;
-  double buff_prize = 0;
-  double buff_range = 0;
 };
 
 // Whole run: opened on preload, kept through every return to the start screen.
@@ -133,35 +129,8 @@ struct RunFields {
   // The web service's client configuration: the table is emptied on every
   // setup pass, the tuning fields keep their last values.
   ClientConfig client_config;
-  // Score, level and coins; the account part is reset on setup, the room
-  // part on lobby_setup.
-  Progression progression;
 
   int rate_notification_counter_limit = 7;
-};
-
-// One account: reset on every setup pass, which ends the web session too.
-struct AccountFields {
-  double user_id = 1;  // player_id after log-in, minus the guest id for a guest
-  double my_player_id = 0;
-  double my_daily_score = 0;
-  double guest_id = 0;
-  std::string my_user_name;
-  int my_kind = 1;
-  double my_kind_speed_buff = 0;
-  double my_kind_prize_buff = 0;
-  double my_kind_range_buff = 0;
-  std::string register_user_name_backup;
-  std::string register_password_backup;
-  bool chat_disabled = false;
-  std::vector<std::string> my_powerups_array;
-  bool return_to_char_details_flag = false;
-  std::unique_ptr<ZelmoApi> api;  // the web API client, replaced on every setup
-  // Login menu (client/web/login_*.cpp, character_details.cpp): the kind the
-  // character preview shows, and whether loginKeyDown still acts (from
-  // login_screen entry until a kind is chosen).
-  int login_shown_kind = 1;
-  bool login_key_down_enabled = true;
 };
 
 // One room visit: from lobby_setup until the room or the lobby is left.
@@ -218,7 +187,7 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
 
  public:
   RunFields run;
-  AccountFields account;
+  WebAccount account;  // who is logged in, the web session, score and coins (client/web/web_account.h)
   RoomFields room;
   // The match (client/match/match.h), reaching the game through its host
   // (client/shell/match_link.cpp); its fields are reset on lobby_setup.
@@ -319,13 +288,7 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   void choose_game_type(bool quick_join);
   void change_password();  // gui_pass_change_done
   void player_change_password_complete(const FormFields& answer);
-  [[nodiscard]] static bool is_this_player_a_guest(double user_id) { return user_id < 0; }
   void register_web_fields();
-  // Score and coins (progression_operations.cpp; the rules are in `run.progression`).
-  void change_my_local_score(double new_score);
-  void change_my_local_coin(double new_balance);
-  void add_score(double points);
-  void add_coin(double coins);
   // Multiplayer kit settings made on login_screen entry, and its defaults.
   // Badges, the start screen's meta controls, ads and analytics.
   void reset_badge_queues();
@@ -450,7 +413,6 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   void hide_on_screen(std::string_view path);
 
   // Field groups.
-  void reset_account_fields();
   void reset_room_fields();
   void reset_match_fields();
   void register_shell_fields();

@@ -38,7 +38,7 @@ void GameRoot::fill_lobby_texts() {
   fetch_lang_txt_into(*panel, "txt_rooms", "rooms");
   fetch_lang_txt_into(*panel, "txt_filter_all", "all");
   fetch_lang_txt_into(*panel, "txt_no_active_room", "no_active_room");
-  const Progression& progress = run.progression;
+  const Progression& progress = account.progression;
   if (auto* line = panel->find_as<TextField>("txt_lobby_player_info")) {
     line->set_text(account.my_user_name + "   " + return_lang_txt("level") + ":" + printable(progress.my_level) +
                    "   " + return_lang_txt("score") + ":" + printable(progress.my_score));

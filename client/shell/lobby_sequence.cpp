@@ -21,7 +21,7 @@ void GameRoot::lobby_setup_entry() {
   set_mobile_bg();
   reset_gui_powerup_icons_holder();
   reset_sudden_death();
-  const bool beginner = run.progression.my_level <= beginner_level_limit;
+  const bool beginner = account.progression.my_level <= beginner_level_limit;
   const std::string limit = std::to_string(beginner_level_limit);
   std::vector<std::pair<std::string, int>> game_types;
   if (beginner) game_types.emplace_back("Beginner (-" + limit + ")", 1);

@@ -30,7 +30,7 @@ class GameMatchHost final : public MatchHost {
     me.plid = game_.kit.plid;
     me.user_name = game_.account.my_user_name;
     me.kind = game_.account.my_kind;
-    me.level = static_cast<int>(known_or(game_.run.progression.my_level, 1));
+    me.level = static_cast<int>(known_or(game_.account.progression.my_level, 1));
     me.flag = game_.run.my_flag;
     me.speed_buff = game_.account.my_kind_speed_buff;
     return me;

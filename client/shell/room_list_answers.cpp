@@ -16,7 +16,7 @@ void GameRoot::lobbex_refresh_d2_list_callback() { rooms.lobbex_refresh_d2_list_
 bool GameRoot::lobbex_room_login_limit_callback(std::string_view /*room_name*/, double /*player_limit*/,
                                                 double game_type, double /*map_id*/, double /*team1_count*/,
                                                 double /*team2_count*/) {
-  if (game_type != 1 || run.progression.my_level <= beginner_level_limit) return false;
+  if (game_type != 1 || account.progression.my_level <= beginner_level_limit) return false;
   kit.lobbex_error_popup(beginner_room_text);
   return true;
 }
@@ -24,7 +24,7 @@ bool GameRoot::lobbex_room_login_limit_callback(std::string_view /*room_name*/, 
 double GameRoot::lobbex_d2_room_list_sort_callback(std::string_view /*room_name*/, double player_limit, double players,
                                                    double game_type, double /*map_id*/, double /*team1_count*/,
                                                    double /*team2_count*/, double ping) {
-  return room_list_sort_score(player_limit, players, game_type, run.progression.my_level, beginner_level_limit, ping);
+  return room_list_sort_score(player_limit, players, game_type, account.progression.my_level, beginner_level_limit, ping);
 }
 
 }  // namespace boomgrid

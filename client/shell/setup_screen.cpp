@@ -50,7 +50,7 @@ void GameRoot::write_setup_defaults() {
   run.speed_buff_timer_max = 10000;
   run.invisibility_buff_timer_max = 10000;
   run.speed_buff = 2;
-  reset_account_fields();  // user id, score, level, coins, kind, guest and the coin values
+  account.reset_account_fields();  // user id, score, level, coins, kind, guest and the coin values
   reset_room_fields();
   reset_match_fields();
   static constexpr std::pair<const char*, const char*> kPowerupIcons[] = {
@@ -93,9 +93,8 @@ void GameRoot::apply_stored_sound_and_quality() {
 }
 
 void GameRoot::create_web_api_client() {
-  account.api = std::make_unique<ZelmoApi>(
-      http_poster_, run.signing_inputs, [this] { return random_fraction(); }, platform_.trace);
-  account.api->set_url_apicall(run.web_root + "dbfunc2.php");
+  account.create_web_api_client(http_poster_, run.signing_inputs, [this] { return random_fraction(); },
+                                run.web_root + "dbfunc2.php");
 }
 
 }  // namespace boomgrid

@@ -6,10 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/game_root.h"
 #include "client/web/server_status.h"
 
 namespace boomgrid {
+
+// One row of the character table: the level at which a kind unlocks and its
+// three bonuses.
+struct KindDetail {
+  int level_limit = 0;
+  double buff_speed = 0;
+  double buff_prize = 0;
+  double buff_range = 0;
+};
+
 
 // Kind k (from 1) of `table`, or nullptr when the table has no such row.
 [[nodiscard]] const KindDetail* kind_row(const std::vector<KindDetail>& table, int kind);

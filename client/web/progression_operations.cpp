@@ -1,23 +1,35 @@
-// Score and coins as the other subsystems change them: the local copy at
-// once, then the web service is told the gain (a logged-in player only).
-#include "client/shell/game_root.h"
+// The web account's reset and web API client, and score and coins as the
+// other subsystems change them: the local copy at once, then the web service
+// is told the gain (a logged-in player only).
+#include "client/web/web_account.h"
 
 namespace boomgrid {
 
-void GameRoot::change_my_local_score(double new_score) { run.progression.change_my_local_score(new_score); }
+void WebAccount::reset_account_fields() {
+  static_cast<AccountFields&>(*this) = AccountFields{};
+  progression.reset_account();
+}
 
-void GameRoot::change_my_local_coin(double new_balance) { run.progression.change_my_local_coin(new_balance); }
+void WebAccount::create_web_api_client(HttpPoster& poster, const SigningInputs& inputs,
+                                       std::function<double()> random, std::string_view apicall_url) {
+  api = std::make_unique<ZelmoApi>(poster, inputs, std::move(random), trace_);
+  api->set_url_apicall(std::string(apicall_url));
+}
+
+void WebAccount::change_my_local_score(double new_score) { progression.change_my_local_score(new_score); }
+
+void WebAccount::change_my_local_coin(double new_balance) { progression.change_my_local_coin(new_balance); }
 
 // Without a session the request is not sent; the local gain stands and the
 // step that earned it ends here.
-void GameRoot::add_score(double points) {
-  const ApiCallResult sent = run.progression.add_score(points, account.my_player_id, *account.api);
-  if (sent.failed()) trace("add_score not sent: " + sent.error);
+void WebAccount::add_score(double points) {
+  const ApiCallResult sent = progression.add_score(points, my_player_id, *api);
+  if (sent.failed()) trace_line(trace_, "add_score not sent: " + sent.error);
 }
 
-void GameRoot::add_coin(double coins) {
-  const ApiCallResult sent = run.progression.add_coin(coins, account.my_player_id, *account.api);
-  if (sent.failed()) trace("coin_increment not sent: " + sent.error);
+void WebAccount::add_coin(double coins) {
+  const ApiCallResult sent = progression.add_coin(coins, my_player_id, *api);
+  if (sent.failed()) trace_line(trace_, "coin_increment not sent: " + sent.error);
 }
 
 }  // namespace boomgrid

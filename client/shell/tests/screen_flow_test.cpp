@@ -198,10 +198,10 @@ TEST(Setup, ReturningEndsTheAccountButKeepsTheTexts) {
   ShellHarness h(dir.path(), service.root());
   ASSERT_TRUE(h.start_to_login_screen_in_english());
   h.game().account.user_id = 42;
-  h.game().run.progression.my_score = 900;
+  h.game().account.progression.my_score = 900;
   h.game().return_to_start_screen();
   EXPECT_EQ(h.game().account.user_id, 1);
-  EXPECT_EQ(h.game().run.progression.my_score, 0);
+  EXPECT_EQ(h.game().account.progression.my_score, 0);
   EXPECT_TRUE(h.game().run.lang_tables.contains("English"));
   ASSERT_TRUE(h.game().account.api);
   EXPECT_FALSE(h.game().account.api->session_is_open());

@@ -109,7 +109,7 @@ TEST_F(RoomCreation, SeveralRoomsFilterDragAndTheBeginnerLimit) {
   EXPECT_TRUE(game.kit.lx_room_items_click_enabled);
 
   // A player of level 11 taps a beginner room: the message, and no connection.
-  game.run.progression.my_level = 11;
+  game.account.progression.my_level = 11;
   const int accepted = rig.rooms[0]->accepted();
   const Rect first = find(game, "room_item_0")->bounds_in_stage();
   stage.touch_begin(92, {first.x + 100, first.y + first.h / 2});
@@ -121,7 +121,7 @@ TEST_F(RoomCreation, SeveralRoomsFilterDragAndTheBeginnerLimit) {
   rig.wait([] { return false; }, 500);
   EXPECT_EQ(rig.rooms[0]->accepted(), accepted);
   EXPECT_EQ(game.current_screen(), Screen::room_list);
-  game.run.progression.my_level = 1;
+  game.account.progression.my_level = 1;
 
   // The filter by player limit: two rooms for two, then all seven again.
   ASSERT_TRUE(rig.tap(game, "filter_2p"));

@@ -32,7 +32,7 @@ TEST(RoomListExample, ScoresForLevelsFiveAndTwelveAndTheShownList) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     GameRoot& game = rig.add_game();
     ASSERT_TRUE(rig.enter_lobby(game, "Player " + std::to_string(c.level), -c.level));
-    game.run.progression.my_level = c.level;
+    game.account.progression.my_level = c.level;
     game.rooms.lx_dynamic2_server_host = "127.0.0.1";
     game.rooms.lx_dynamic2_server_port = "7700";
     game.kit.temp_socket_ping_holder = rig.clock.now_ms() - 100;

@@ -57,8 +57,8 @@ void GameRoot::player_login_complete(const FormFields& answer) {
   account.user_id = account.my_player_id;
   account.api->set_session_opened_callback([this] { show_character_details_screen(); });
   account.api->open_session(static_cast<long long>(account.user_id));
-  change_my_local_score(answer.number_or("score", 0));
-  change_my_local_coin(answer.number_or("coin", 0));
+  account.change_my_local_score(answer.number_or("score", 0));
+  account.change_my_local_coin(answer.number_or("coin", 0));
   account.my_daily_score = answer.number_or("daily_score", 0);
   pick_highest_unlocked_character();
   show_character_details_screen();

@@ -107,7 +107,7 @@ void GameRoot::gui_login_menu_global_click(const DisplayObject& released) {
   } else if (name == "button_badgelist_down") {
     player_badges_next_page();
   } else if (name == "gui_my_powerups_button") {
-    if (is_this_player_a_guest(account.user_id)) {
+    if (account.is_this_player_a_guest(account.user_id)) {
       pop_error(return_lang_txt("powerups_na_in_guest_mode"));
     } else {
       open_my_powerups();

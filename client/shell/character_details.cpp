@@ -67,13 +67,13 @@ void GameRoot::show_character_panel() {
   show_character(account.my_kind);
   // The password change control and its label go together: the label sits in the button.
   if (DisplayObject* change = menu->find("gui_button_change_pass"))
-    change->visible = !is_this_player_a_guest(account.user_id);
+    change->visible = !account.is_this_player_a_guest(account.user_id);
 }
 
 void GameRoot::generate_txt_user_details_info() {
   DisplayObject* menu = login_menu(screen_content());
   if (menu == nullptr) return;
-  const Progression& p = run.progression;
+  const Progression& p = account.progression;
   const auto lookup = [this](std::string_view key) { return return_lang_txt(key); };
   set_text(*menu, "txt_user_details_info", user_details_line(account.my_user_name, p.my_level, p.my_score, lookup));
   set_text(*menu, "gui_my_coin_text", printable(p.my_coin));
@@ -94,7 +94,7 @@ void GameRoot::show_character(int kind) {
   }
   const auto lookup = [this](std::string_view key) { return return_lang_txt(key); };
   if (DisplayObject* locked = menu->find("locked_message")) {
-    const auto message = locked_message_text(*row, run.progression.my_level, lookup);
+    const auto message = locked_message_text(*row, account.progression.my_level, lookup);
     locked->visible = message.has_value();
     if (message) set_text(*locked, "show_locked_message", *message);
   }
@@ -109,7 +109,7 @@ void GameRoot::show_character(int kind) {
 }
 
 void GameRoot::pick_highest_unlocked_character() {
-  if (auto kind = highest_unlocked_kind(run.kind_detail_array, run.progression.my_level)) set_my_kind(*kind);
+  if (auto kind = highest_unlocked_kind(run.kind_detail_array, account.progression.my_level)) set_my_kind(*kind);
 }
 
 void GameRoot::set_my_kind(int kind) {
@@ -123,7 +123,7 @@ void GameRoot::set_my_kind(int kind) {
 
 void GameRoot::choose_shown_character() {
   const int kind = account.login_shown_kind;
-  if (!kind_unlocked(run.kind_detail_array, kind, run.progression.my_level)) {
+  if (!kind_unlocked(run.kind_detail_array, kind, account.progression.my_level)) {
     pop_error(return_lang_txt("locked_character_error"));
     return;
   }
@@ -141,7 +141,7 @@ void GameRoot::choose_game_type(bool quick_join) {
 }
 
 void GameRoot::show_my_badges() {
-  if (is_this_player_a_guest(account.user_id)) {
+  if (account.is_this_player_a_guest(account.user_id)) {
     pop_error(return_lang_txt("badges_na_in_guest_mode"));
     return;
   }
