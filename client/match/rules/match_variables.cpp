@@ -19,7 +19,7 @@ constexpr MatchVariable table[] = {
     {"pl<N>ytg", owner, number, 0, 360, 0, "target: y of that tile centre", "with `pl<N>xtg`"},
     {"pl<N>xtgb", owner, number, -100, 680, 0, "waypoint: x of the previous target, -100 for none", "with the target"},
     {"pl<N>ytgb", owner, number, -100, 360, 0, "waypoint: y of the previous target, -100 for none", "with the target"},
-    {"pl<N>flag", owner, text, 0, 0, 8, "country code for the flag on the name tag; empty or \"0\" for none",
+    {"pl<N>flag", owner, text, 0, 0, 16, "country code for the flag on the name tag; empty or \"0\" for none",
      "details: at match entry and after another player logged in"},
     {"pl<N>kind", owner, whole_number, 1, 10, 0, "character kind (the figure's picture)", "details"},
     {"pl<N>level_cip", owner, number, 4, largest_exact, 0, "level x 3 + 4", "details"},

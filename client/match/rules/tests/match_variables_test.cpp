@@ -52,7 +52,7 @@ TEST(MatchVariables, ValuesAreCheckedAgainstTypeAndRange) {
       {"pl2sprint_start", "1", true},  {"pl2sprint_start", "0", false},
       {"pl2killedby", "-1", true},     {"pl2killedby", "-2", false},
       {"pl2speed", "14", true},        {"pl2speed", "14.5", false},    {"pl2speed", "inf", false},
-      {"pl2flag", "", true},           {"pl2flag", "DE", true},        {"pl2flag", "123456789", false},
+      {"pl2flag", "", true},           {"pl2flag", "DE", true},        {"pl2flag", "undefined", true}, {"pl2flag", "12345678901234567", false},
       {"maparr", "[1]", true},         {"maparr", "", false},
       {"sudden_death_block_count", "153", true}, {"sudden_death_block_count", "154", false},
   };
