@@ -3,6 +3,7 @@
 #include "server/web/api/field_rules.h"
 #include "server/web/api/session_tokens.h"
 #include "server/web/storage/account_queries.h"
+#include "server/web/storage/login_failure_queries.h"
 #include "server/web/storage/progress_queries.h"
 #include "server/web/storage/session_queries.h"
 
@@ -12,6 +13,11 @@ namespace {
 constexpr std::string_view login_refused = "Wrong user name or password";
 constexpr std::string_view too_many_attempts = "Too many attempts, please wait a few minutes and try again";
 constexpr std::int64_t largest_id = std::int64_t{1} << 53;
+
+LoginThrottle login_throttle(const WebSettings& settings) {
+  return {settings.login_free_failures, settings.login_first_delay_ms, settings.login_max_delay_ms,
+          settings.login_limit_window_ms};
+}
 
 }  // namespace
 
@@ -51,22 +57,31 @@ FormFields handle_login(ApiServices& s, const ApiCall& call) {
   const std::string username = call.fields.value_or("username");
   const std::string password = call.fields.value_or("password");
   if (username.empty() || password.empty() || password.size() > max_password_bytes) return api_failure(login_refused);
-  if (!s.logins_by_address.try_acquire(call.address) || !s.logins_by_name.try_acquire(username_key(username)))
-    return api_failure(too_many_attempts);
+  if (!s.logins_by_address.try_acquire(call.address)) return api_failure(too_many_attempts);
+  const std::string name_key = username_key(username);
+  const LoginThrottle throttle = login_throttle(s.settings);
+  const std::int64_t wait =
+      s.db.read([&](SqlConnection& c) { return login_wait_ms(c, name_key, call.address, call.now_ms, throttle); });
+  if (wait > 0) return api_failure(too_many_attempts);
+  auto refuse = [&] {
+    s.db.write([&](SqlConnection& c) { record_login_failure(c, name_key, call.address, call.now_ms, throttle); });
+    return api_failure(login_refused);
+  };
 
   const auto account = s.db.read([&](SqlConnection& c) { return find_account_by_name(c, username); });
   if (!account) {
     s.passwords.verify_dummy(password);
-    return api_failure(login_refused);
+    return refuse();
   }
   const PasswordCheck check = s.passwords.verify(password, account->password_hash);
-  if (!check.matches) return api_failure(login_refused);
+  if (!check.matches) return refuse();
   std::optional<std::string> upgraded;
   if (check.needs_rehash) upgraded = s.passwords.hash(password);
 
   const std::int64_t today = utc_day(call.now_ms);
   const std::int64_t daily = s.db.write([&](SqlConnection& c) {
     if (upgraded) set_password_hash(c, account->id, *upgraded);
+    forget_login_failures(c, name_key, call.address);
     purge_login_grants(c, call.now_ms);
     add_login_grant(c, account->id, call.address, call.now_ms + s.settings.login_grant_ms);
     return daily_score(c, account->id, today);

@@ -20,7 +20,6 @@ struct ApiServices {
   const Content& content;
   Database& db;
   PasswordHasher& passwords;
-  RateLimiter& logins_by_name;
   RateLimiter& logins_by_address;
   ServerStatusCache& server_status;
   Clock clock;

@@ -67,14 +67,13 @@ WebApp::WebApp(WebSettings settings, Content content, std::unique_ptr<Database> 
       log_(log),
       secret_(generate_signing_secret(settings_.signing)),
       passwords_(settings_.password_ops_limit, settings_.password_mem_limit, settings_.password_hash_concurrency),
-      logins_by_name_(settings_.login_limit_per_name, settings_.login_limit_window_ms, clock_),
       logins_by_address_(settings_.login_limit_per_address, settings_.login_limit_window_ms, clock_),
       server_status_(
           [servers = settings_.room_servers, timeout = settings_.room_status_timeout_ms] {
             return probe_room_servers(servers, std::chrono::milliseconds(timeout));
           },
           settings_.server_status_cache_ms, clock_),
-      services_{settings_,        content_, *db_, passwords_, logins_by_name_, logins_by_address_, server_status_,
+      services_{settings_,        content_, *db_, passwords_, logins_by_address_, server_status_,
                 clock_,           score_bound(settings_, content_),
                 client_config_answer()},
       dispatcher_(services_, secret_),

@@ -50,7 +50,6 @@ class WebApp {
   RequestLog& log_;
   std::string secret_;
   PasswordHasher passwords_;
-  RateLimiter logins_by_name_;
   RateLimiter logins_by_address_;
   ServerStatusCache server_status_;
   ApiServices services_;

@@ -115,7 +115,9 @@ SettingsReader web_settings_reader(WebSettings& s) {
   keep_older_name(reader.integer("max_badge_count_per_request", s.max_badge_count_per_request, 1, 1'000'000));
   keep_older_name(reader.integer("login_grant_ms", s.login_grant_ms, 1'000, 3'600'000));
   keep_older_name(reader.integer("session_idle_ms", s.session_idle_ms, 60'000, 365LL * 86'400'000));
-  keep_older_name(reader.integer("login_limit_per_name", s.login_limit_per_name, 0, 1'000'000'000));
+  reader.integer("login_free_failures", s.login_free_failures, 0, 1'000'000'000);
+  reader.integer("login_first_delay_ms", s.login_first_delay_ms, 1, 86'400'000);
+  reader.integer("login_max_delay_ms", s.login_max_delay_ms, 1, 86'400'000);
   keep_older_name(reader.integer("login_limit_per_address", s.login_limit_per_address, 0, 1'000'000'000));
   keep_older_name(reader.integer("login_limit_window_ms", s.login_limit_window_ms, 1'000, 86'400'000));
   keep_older_name(reader.integer("password_ops_limit", s.password_ops_limit, 1, 64));

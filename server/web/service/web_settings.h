@@ -53,9 +53,11 @@ struct WebSettings {
 
   int login_grant_ms = 60'000;           // a session opens only this soon after a log-in
   std::int64_t session_idle_ms = 86'400'000;
-  int login_limit_per_name = 20;         // attempts per window; 0 switches the limit off
-  int login_limit_per_address = 60;
-  int login_limit_window_ms = 300'000;
+  int login_free_failures = 5;           // failed log-ins of a name (all addresses) before any delay
+  int login_first_delay_ms = 1'000;      // then the wait after a failure, doubling with each further one
+  int login_max_delay_ms = 60'000;       // up to this
+  int login_limit_per_address = 60;      // attempts per window and address (this process); 0 switches it off
+  int login_limit_window_ms = 300'000;   // also how long a failure is remembered
 
   unsigned long long password_ops_limit = 2;           // argon2id passes
   std::size_t password_mem_limit = 19u * 1024 * 1024;  // argon2id memory per hash, bytes

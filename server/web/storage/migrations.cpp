@@ -80,8 +80,21 @@ CREATE TABLE purchases (
 CREATE INDEX purchases_by_account ON purchases (account_id);
 )";
 
+// Failed log-ins per user name and address, shared by every web service on
+// one database (login_failure_queries.h).
+constexpr std::string_view schema_v2 = R"(
+CREATE TABLE login_failures (
+  username_key TEXT NOT NULL,
+  address TEXT NOT NULL,
+  failures BIGINT NOT NULL,
+  last_failure_ms BIGINT NOT NULL,
+  PRIMARY KEY (username_key, address)
+);
+CREATE INDEX login_failures_by_time ON login_failures (last_failure_ms);
+)";
+
 const std::vector<std::string_view>& steps() {
-  static const std::vector<std::string_view> list = {schema_v1};
+  static const std::vector<std::string_view> list = {schema_v1, schema_v2};
   return list;
 }
 

@@ -223,26 +223,72 @@ TEST_P(Refusals, NamesWithInvisibleOrReorderingCharactersAreRefusedAtRegistratio
   EXPECT_EQ(accented.value_or("ok"), "1");
 }
 
-TEST_P(Refusals, LoginAttemptsAreLimitedPerNameAndPerAddress) {
-  harness->settings.login_limit_per_name = 3;
-  harness->settings.login_limit_per_address = 6;  // registering counts as one
+TEST_P(Refusals, GuessingANameIsSlowedButItsOwnerIsNeverLockedOut) {
+  harness->settings.trusted_proxies = {"127.0.0.1"};  // the clients below name their addresses
+  harness->settings.login_free_failures = 3;
+  harness->settings.login_first_delay_ms = 1'000;
+  harness->settings.login_max_delay_ms = 4'000;
+  harness->settings.login_limit_per_address = 1'000;
   start();
-  auto client = anonymous_client();
-  ASSERT_EQ(client->session_call("register", {{"username", "Olga"}, {"password", "pw"}, {"email", ""}})
-                .value_or("ok"),
-            "1");
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(client->session_call("login", {{"username", "OLGA"}, {"password", "guess"}}).value_or("error"),
-              "Wrong user name or password");
-  // The name is spent for this window, even with the right password.
-  EXPECT_EQ(client->session_call("login", {{"username", "Olga"}, {"password", "pw"}}).value_or("ok"), "0");
-  EXPECT_EQ(client->session_call("login", {{"username", "other"}, {"password", "x"}}).value_or("error"),
-            "Wrong user name or password");
-  EXPECT_NE(client->session_call("login", {{"username", "third"}, {"password", "x"}}).value_or("error"),
-            "Wrong user name or password");  // the address is spent too
+  // A second service on the same database hears of the same failures.
+  WebHarness other(harness->backend());
+  other.settings = harness->settings;
+  other.settings.db = harness->settings.db;
+  other.settings.data_dir = harness->sqlite_dir();
+  ASSERT_NO_FATAL_FAILURE(other.start());
 
-  harness->advance_ms(harness->settings.login_limit_window_ms);
-  EXPECT_EQ(client->session_call("login", {{"username", "Olga"}, {"password", "pw"}}).value_or("ok"), "1");
+  auto owner = anonymous_client();
+  owner->set_forwarded_for("203.0.113.5");
+  ASSERT_TRUE(is_ok(owner->session_call("register", {{"username", "Olga"}, {"password", "pw"}, {"email", ""}})));
+  ApiClient guesser(other.port(), other.secret());
+  guesser.set_forwarded_for("198.51.100.7");
+  auto guess = [&](const std::string& password) {
+    return guesser.session_call("login", {{"username", "OLGA"}, {"password", password}}).value_or("error");
+  };
+  auto advance = [&](std::int64_t ms) {
+    harness->advance_ms(ms);
+    other.advance_ms(ms);
+  };
+
+  // Three failures are free; from the fourth on each waits twice as long, up
+  // to the ceiling; a try inside the wait is not even checked.
+  struct Step {
+    std::int64_t wait_ms;
+    const char* password;
+    const char* answer;
+  };
+  const Step steps[] = {
+      {0, "guess1", "Wrong user name or password"},
+      {0, "guess2", "Wrong user name or password"},
+      {0, "guess3", "Wrong user name or password"},
+      {0, "guess4", "Wrong user name or password"},
+      {0, "pw", "Too many attempts, please wait a few minutes and try again"},
+      {999, "pw", "Too many attempts, please wait a few minutes and try again"},
+      {1, "guess5", "Wrong user name or password"},
+      {1'999, "guess6", "Too many attempts, please wait a few minutes and try again"},
+      {1, "guess6", "Wrong user name or password"},
+      {3'999, "guess7", "Too many attempts, please wait a few minutes and try again"},
+      {1, "guess7", "Wrong user name or password"},
+      {4'000, "guess8", "Wrong user name or password"},  // the ceiling
+  };
+  for (const Step& step : steps) {
+    advance(step.wait_ms);
+    EXPECT_EQ(guess(step.password), step.answer) << step.password << " after " << step.wait_ms << " ms";
+  }
+  // Meanwhile the owner, at an address of their own, gets in at once, on either service.
+  EXPECT_TRUE(is_ok(owner->session_call("login", {{"username", "Olga"}, {"password", "pw"}})));
+  ApiClient owner_elsewhere(other.port(), other.secret());
+  owner_elsewhere.set_forwarded_for("203.0.113.5");
+  EXPECT_TRUE(is_ok(owner_elsewhere.session_call("login", {{"username", "Olga"}, {"password", "pw"}})));
+  // A mistyped password costs the owner at most the ceiling.
+  EXPECT_EQ(owner->session_call("login", {{"username", "Olga"}, {"password", "typo"}}).value_or("error"),
+            "Wrong user name or password");
+  advance(4'000);
+  EXPECT_TRUE(is_ok(owner->session_call("login", {{"username", "Olga"}, {"password", "pw"}})));
+  // Failures are forgotten after the window.
+  advance(harness->settings.login_limit_window_ms);
+  EXPECT_TRUE(is_ok(guesser.session_call("login", {{"username", "Olga"}, {"password", "pw"}})));
+  other.stop();
 }
 
 BOOMGRID_WEB_BACKENDS(Refusals);

@@ -61,7 +61,7 @@ WebHarness::WebHarness(Backend backend) : backend_(backend) {
   settings.password_ops_limit = 1;
   settings.password_mem_limit = 8192;
   settings.password_hash_concurrency = 4;
-  settings.login_limit_per_name = 1000;
+  settings.login_free_failures = 1'000'000;
   settings.login_limit_per_address = 100000;
   settings.server_status_cache_ms = 5000;
   settings.room_status_timeout_ms = 500;
@@ -126,7 +126,7 @@ std::string WebHarness::database_dump() const {
   std::string dump;
   PGconn* conn = PQconnectdb(postgres_url().c_str());
   const char* tables[] = {"accounts", "login_grants", "sessions", "daily_scores", "badge_counters",
-                          "earned_badges", "powerups", "purchases"};
+                          "earned_badges", "powerups", "purchases", "login_failures"};
   for (const char* table : tables) {
     const std::string sql = std::string("SELECT * FROM ") + table;
     PGresult* result = PQexec(conn, sql.c_str());
@@ -146,7 +146,9 @@ ApiClient::Raw ApiClient::post_raw(const std::string& function, const std::strin
   http.set_tcp_nodelay(true);
   http.set_read_timeout(30, 0);
   const std::string path = "/dbfunc2.php?func=" + function + "&hash=" + signature + "&rnd=0.25";
-  auto result = http.Post(path.c_str(), body, "application/x-www-form-urlencoded");
+  httplib::Headers headers;
+  if (!forwarded_for_.empty()) headers.emplace("X-Forwarded-For", forwarded_for_);
+  auto result = http.Post(path.c_str(), headers, body, "application/x-www-form-urlencoded");
   if (!result) return {};
   return {result->status, result->body};
 }

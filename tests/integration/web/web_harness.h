@@ -83,6 +83,9 @@ class ApiClient {
   [[nodiscard]] Raw post_raw(const std::string& function, const std::string& body, const std::string& signature);
   [[nodiscard]] Raw get(const std::string& path_and_query);
 
+  // Requests claim to come from this address (the harness must trust 127.0.0.1 as a proxy).
+  void set_forwarded_for(std::string address) { forwarded_for_ = std::move(address); }
+
   [[nodiscard]] std::int64_t next_queue() const { return queue_; }
   void set_queue(std::int64_t queue) { queue_ = queue; }
   [[nodiscard]] const std::string& session_key() const { return session_key_; }
@@ -91,6 +94,7 @@ class ApiClient {
   std::uint16_t port_;
   std::string secret_;
   std::string session_key_;
+  std::string forwarded_for_;
   std::int64_t queue_ = 0;
 };
 
