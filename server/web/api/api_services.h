@@ -12,6 +12,7 @@
 #include "server/web/service/server_status_cache.h"
 #include "server/web/service/web_settings.h"
 #include "server/web/storage/database.h"
+#include "server/web/storage/gain_allowance_queries.h"
 
 namespace boomgrid::web {
 
@@ -24,6 +25,7 @@ struct ApiServices {
   ServerStatusCache& server_status;
   Clock clock;
   std::int64_t max_score_per_request = 0;
+  GainRule gains;
   std::string client_config_answer;  // already signed: the configuration only changes with a restart
 };
 

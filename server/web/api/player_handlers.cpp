@@ -28,14 +28,20 @@ std::string badge_display_name(const Content& content, std::int64_t id) {
 FormFields handle_add_score(ApiServices& s, const ApiCall& call, SqlConnection& c) {
   const auto points = integer_field(call.fields, "score", 0, s.max_score_per_request);
   if (!points) return api_failure("A score gain must be from 0 to " + std::to_string(s.max_score_per_request));
-  if (*points > 0) add_score(c, call.user_id, *points, utc_day(call.now_ms));
+  if (*points == 0) return api_success();
+  if (!take_gain_allowance(c, call.user_id, Gain::score, *points, call.now_ms, s.gains))
+    return api_failure("More score than the time played can give");
+  add_score(c, call.user_id, *points, utc_day(call.now_ms));
   return api_success();
 }
 
 FormFields handle_coin_increment(ApiServices& s, const ApiCall& call, SqlConnection& c) {
   const auto coins = integer_field(call.fields, "count", 0, s.settings.max_coins_per_request);
   if (!coins) return api_failure("A coin gain must be from 0 to " + std::to_string(s.settings.max_coins_per_request));
-  if (*coins > 0) add_coins(c, call.user_id, *coins);
+  if (*coins == 0) return api_success();
+  if (!take_gain_allowance(c, call.user_id, Gain::coins, *coins, call.now_ms, s.gains))
+    return api_failure("More coins than the time played can give");
+  add_coins(c, call.user_id, *coins);
   return api_success();
 }
 

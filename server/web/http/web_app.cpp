@@ -36,6 +36,18 @@ std::int64_t score_bound(const WebSettings& settings, const Content& content) {
   return 100;  // no cap configured: the client caps nothing either
 }
 
+// Four players to a room at most: a match pays at most three kills and the crown.
+GainRule gain_rule(const WebSettings& settings, std::int64_t kill_bound) {
+  constexpr std::int64_t largest_room = 4;
+  GainRule rule;
+  rule.score_per_match = settings.gain_score_per_match > 0 ? settings.gain_score_per_match
+                                                          : (largest_room - 1) * kill_bound + crown_score;
+  rule.coins_per_match = settings.gain_coins_per_match;
+  rule.match_ms = settings.gain_match_ms;
+  rule.burst_matches = settings.gain_burst_matches;
+  return rule;
+}
+
 // Each text is percent-encoded here and once more by the form encoding, because
 // the client decodes every looked-up text once more after reading the answer.
 std::string language_answer(const std::map<std::string, std::string>& texts) {
@@ -75,7 +87,7 @@ WebApp::WebApp(WebSettings settings, Content content, std::unique_ptr<Database> 
           settings_.server_status_cache_ms, clock_),
       services_{settings_,        content_, *db_, passwords_, logins_by_address_, server_status_,
                 clock_,           score_bound(settings_, content_),
-                client_config_answer()},
+                gain_rule(settings_, score_bound(settings_, content_)), client_config_answer()},
       dispatcher_(services_, secret_),
       language_list_(language_list_answer(content_.languages)),
       room_server_xml_(room_server_list_xml(settings_.room_servers)),

@@ -113,6 +113,10 @@ SettingsReader web_settings_reader(WebSettings& s) {
   keep_older_name(reader.integer("max_score_per_request", s.max_score_per_request, 0, 1'000'000));
   keep_older_name(reader.integer("max_coins_per_request", s.max_coins_per_request, 1, 1'000'000));
   keep_older_name(reader.integer("max_badge_count_per_request", s.max_badge_count_per_request, 1, 1'000'000));
+  reader.integer("gain_score_per_match", s.gain_score_per_match, 0, 1'000'000'000);
+  reader.integer("gain_coins_per_match", s.gain_coins_per_match, 1, 1'000'000'000);
+  reader.integer("gain_match_ms", s.gain_match_ms, 1, 86'400'000);
+  reader.integer("gain_burst_matches", s.gain_burst_matches, 1, 1'000'000);
   keep_older_name(reader.integer("login_grant_ms", s.login_grant_ms, 1'000, 3'600'000));
   keep_older_name(reader.integer("session_idle_ms", s.session_idle_ms, 60'000, 365LL * 86'400'000));
   reader.integer("login_free_failures", s.login_free_failures, 0, 1'000'000'000);

@@ -50,6 +50,12 @@ struct WebSettings {
   int max_score_per_request = 0;         // 0: the most one kill can give (from the client configuration)
   int max_coins_per_request = 3;         // a gold coin
   int max_badge_count_per_request = 1'000;
+  // What an account may gain over time (gain_allowance_queries.h): refills by
+  // one match's worth per gain_match_ms, holding at most gain_burst_matches.
+  int gain_score_per_match = 0;          // 0: three kills at the highest pay and the crown
+  int gain_coins_per_match = 60;
+  int gain_match_ms = 15'000;
+  int gain_burst_matches = 4;
 
   int login_grant_ms = 60'000;           // a session opens only this soon after a log-in
   std::int64_t session_idle_ms = 86'400'000;

@@ -93,8 +93,17 @@ CREATE TABLE login_failures (
 CREATE INDEX login_failures_by_time ON login_failures (last_failure_ms);
 )";
 
+// What an account may still gain, in thousandths, and when that was last
+// worked out (gain_allowance_queries.h). Accounts start full: 0 at time 0
+// refills to the whole allowance at first use.
+constexpr std::string_view schema_v3 = R"(
+ALTER TABLE accounts ADD COLUMN score_allowance BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE accounts ADD COLUMN coin_allowance BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE accounts ADD COLUMN allowance_ms BIGINT NOT NULL DEFAULT 0;
+)";
+
 const std::vector<std::string_view>& steps() {
-  static const std::vector<std::string_view> list = {schema_v1, schema_v2};
+  static const std::vector<std::string_view> list = {schema_v1, schema_v2, schema_v3};
   return list;
 }
 

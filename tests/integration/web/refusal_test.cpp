@@ -1,4 +1,6 @@
 // Requests the service must refuse, each with a signed failure that changes nothing.
+#include <functional>
+
 #include "common/request_signature.h"
 #include "web_test_fixture.h"
 
@@ -289,6 +291,63 @@ TEST_P(Refusals, GuessingANameIsSlowedButItsOwnerIsNeverLockedOut) {
   advance(harness->settings.login_limit_window_ms);
   EXPECT_TRUE(is_ok(guesser.session_call("login", {{"username", "Olga"}, {"password", "pw"}})));
   other.stop();
+}
+
+TEST_P(Refusals, GainsAreBoundedByWhatTheTimePlayedCanPay) {
+  harness->settings.gain_score_per_match = 21;  // three kills of 6 and the crown of 3
+  harness->settings.gain_coins_per_match = 60;
+  harness->settings.gain_match_ms = 15'000;
+  harness->settings.gain_burst_matches = 4;
+  start();
+  Player p = make_player(*harness, "Gus");
+  auto second_session = anonymous_client();
+  ASSERT_EQ(second_session->login_and_open_session("Gus", "secret1"), p.id);
+  const std::string id = std::to_string(p.id);
+  auto score = [&](ApiClient& client, const char* points) {
+    FormFields answer = client.session_call("add_score", {{"player_id", id}, {"score", points}});
+    return is_ok(answer) ? std::string("ok") : answer.value_or("error");
+  };
+  auto coins = [&](ApiClient& client, const char* count) {
+    FormFields answer = client.session_call("coin_increment", {{"player_id", id}, {"count", count}});
+    return is_ok(answer) ? std::string("ok") : answer.value_or("error");
+  };
+
+  // Twenty matches at the pace of real ones (19 s from start to start), each
+  // paying the most a match can: three kills, the crown, ten gold coins.
+  for (int match = 0; match < 20; ++match) {
+    harness->advance_ms(19'000);
+    for (const char* points : {"6", "6", "6", "3"}) ASSERT_EQ(score(*p.client, points), "ok") << match;
+    for (int coin = 0; coin < 10; ++coin) ASSERT_EQ(coins(*p.client, "3"), "ok") << match;
+  }
+
+  // A script sending gains as fast as it can, from two sessions of the account.
+  harness->advance_ms(60'000);  // full again: four matches' worth
+  struct Burst {
+    const char* what;
+    std::function<std::string(ApiClient&)> send;
+    int accepted;  // in a row, before the refusal
+    std::string refusal;
+  };
+  const Burst bursts[] = {
+      {"score", [&](ApiClient& c) { return score(c, "6"); }, 14, "More score than the time played can give"},
+      {"coins", [&](ApiClient& c) { return coins(c, "3"); }, 80, "More coins than the time played can give"},
+  };
+  for (const Burst& burst : bursts) {
+    for (int i = 0; i < burst.accepted; ++i)
+      ASSERT_EQ(burst.send(i % 2 == 0 ? *p.client : *second_session), "ok") << burst.what << " " << i;
+    EXPECT_EQ(burst.send(*p.client), burst.refusal) << burst.what;
+    EXPECT_EQ(burst.send(*second_session), burst.refusal) << burst.what;
+  }
+  // Time played refills it at one match's worth per 15 s.
+  harness->advance_ms(15'000);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(score(*p.client, "6"), "ok");
+  EXPECT_EQ(score(*p.client, "6"), "More score than the time played can give");
+
+  harness->stop();  // every log line is written once the service has stopped
+  bool logged = false;
+  for (const std::string& line : harness->log_lines())
+    logged = logged || line.find("error=\"More coins than the time played can give\"") != std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 BOOMGRID_WEB_BACKENDS(Refusals);

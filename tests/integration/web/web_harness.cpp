@@ -62,6 +62,8 @@ WebHarness::WebHarness(Backend backend) : backend_(backend) {
   settings.password_mem_limit = 8192;
   settings.password_hash_concurrency = 4;
   settings.login_free_failures = 1'000'000;
+  settings.gain_score_per_match = 1'000'000'000;  // the gain allowance has a test of its own
+  settings.gain_coins_per_match = 1'000'000'000;
   settings.login_limit_per_address = 100000;
   settings.server_status_cache_ms = 5000;
   settings.room_status_timeout_ms = 500;
