@@ -31,7 +31,7 @@ void Kit::lx_connection_health_step(bool was_open, bool written) {
     return;
   }
   game_.lobbex_logout_everyone();
-  const bool dynamic = lx_server_type == "dynamic";
+  const bool dynamic = lx_server_type == ServerKind::dynamic_rooms;
   lx_socket_close();
   collecting_room_data_flag = false;
   reconnecting_room_flag = lx_reconnect_to_same_slot_flag;

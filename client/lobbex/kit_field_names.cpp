@@ -25,7 +25,7 @@ void Kit::register_kit_fields() {
   f.add_field("lx_current_host", lx_current_host);
   f.add_field("lx_current_port", lx_current_port);
   f.add_field("lx_current_room", lx_current_room);
-  f.add_field("lx_server_type", lx_server_type);
+  f.add("lx_server_type", [this] { return std::string(server_kind_text(lx_server_type)); });
   f.add_field("lx_encryption_flag", lx_encryption_flag);
   f.add_field("lx_client_version", lx_client_version);
   f.add_field("lx_client_version_toggle", lx_client_version_toggle);

@@ -10,11 +10,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "client/platform/display/display_object.h"
 #include "client/platform/tcp_socket.h"
+#include "client/platform/timer_handle.h"
 #include "client/platform/timer_queue.h"
 #include "common/line_framing.h"
 
@@ -37,6 +39,30 @@ inline constexpr int64_t lx_chat_line_lifetime = 10000;            // ms a line 
 inline constexpr int lx_chat_flood_limit = 6;                      // flood score from which chat is refused
 // The room server seats a room's creator in slot 1, so only slot 1 may kick.
 inline constexpr int lx_room_creator_slot = 1;
+
+// The kind of room server: one of the server list file's static rooms, or a
+// dynamic one whose rooms players create. Its texts ("static" and "dynamic"
+// for the connection, "d1" and "d2" for the room list; "" before either is
+// known) are what the automation prints.
+enum class ServerKind { unknown, static_rooms, dynamic_rooms };
+
+[[nodiscard]] constexpr std::string_view server_kind_text(ServerKind kind) {
+  switch (kind) {
+    case ServerKind::static_rooms: return "static";
+    case ServerKind::dynamic_rooms: return "dynamic";
+    case ServerKind::unknown: break;
+  }
+  return "";
+}
+
+[[nodiscard]] constexpr std::string_view room_list_mode_text(ServerKind kind) {
+  switch (kind) {
+    case ServerKind::static_rooms: return "d1";
+    case ServerKind::dynamic_rooms: return "d2";
+    case ServerKind::unknown: break;
+  }
+  return "";
+}
 
 // A (label, value) choice of the create-room form's combo boxes.
 using KitChoice = std::pair<std::string, int>;
@@ -100,7 +126,7 @@ struct KitConnectionState {
   std::string lx_current_host;
   std::string lx_current_port;
   int64_t lx_current_room = 0;
-  std::string lx_server_type;  // "static" or "dynamic"
+  ServerKind lx_server_type = ServerKind::unknown;
   bool lx_encryption_flag = false;
   bool lx_client_version_toggle = false;
   bool collecting_room_data_flag = false;
@@ -146,9 +172,9 @@ struct KitRunState {
   bool lx_ping_updated_flag = false;
   int64_t lx_ask_ping_timer = 0;
 
-  // The room heartbeat (room_heartbeat.h): its timer, 0 when not running,
-  // and the local time of the last room-wide message written.
-  TimerId lx_heartbeat_timer = 0;
+  // The room heartbeat (room_heartbeat.h): its timer, and the local time of
+  // the last room-wide message written.
+  TimerHandle lx_heartbeat_timer;
   int64_t lx_last_room_send_ms = 0;
 
   // Word list and its compiled patterns (entries that do not compile are left out).

@@ -36,7 +36,7 @@ bool RoomList::execute_room_item_click(int position) {
     return true;
   }
 
-  if (data("fake_room") == "1" && lx_dynamic_server_type == "d2") {
+  if (data("fake_room") == "1" && lx_dynamic_server_type == ServerKind::dynamic_rooms) {
     // The made-up room becomes a real one of its name and map on the fastest server.
     if (DisplayPtr form = lobbex_create_room_fleet.lock()) {
       if (DisplayObject* map = form->find("map_id")) map->goto_and_stop(std::max(1, kit_int(data("map_id"))));
@@ -44,7 +44,7 @@ bool RoomList::execute_room_item_click(int position) {
     }
     lx_create_room_ok_button_execute();
   } else {
-    if (lx_dynamic_server_type == "d2") kit.asking_room_situation_flag = true;
+    if (lx_dynamic_server_type == ServerKind::dynamic_rooms) kit.asking_room_situation_flag = true;
     kit.lx_selected_room_name = data("room_name");
     kit.lx_selected_room_item = kit_int(data("roomid"));
     kit.lx_selected_room_map_id = kit_int(data("map_id"));

@@ -18,7 +18,7 @@ void RoomList::register_room_list_fields() {
   f.add_field("lx_dynamic2_fastest_server", lx_dynamic2_fastest_server);
   f.add_field("lx_dynamic2_fastest_port", lx_dynamic2_fastest_port);
   f.add_field("lx_dynamic2_fastest_ping", lx_dynamic2_fastest_ping);
-  f.add_field("lx_dynamic_server_type", lx_dynamic_server_type);
+  f.add("lx_dynamic_server_type", [this] { return std::string(room_list_mode_text(lx_dynamic_server_type)); });
   f.add("lx_d2_room_list_array", [this] { return printable(static_cast<int64_t>(lx_d2_room_list_array.size())); });
   f.add("room_item_array", [this] { return printable(static_cast<int64_t>(room_item_array.size())); });
   f.add("room_item_coordinate_array",

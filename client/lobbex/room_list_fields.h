@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "client/lobbex/kit_fields.h"
 #include "client/platform/display/display_object.h"
-#include "client/platform/timer_queue.h"
+#include "client/platform/timer_handle.h"
 
 namespace boomgrid {
 
@@ -56,7 +57,7 @@ struct RoomListFields {
   std::vector<RoomServerEntry> lx_room_xml;  // parsed; empty until loaded
   uint64_t lx_room_xml_request = 0;          // bumped per load, so stale answers and retries are dropped
   int lx_room_xml_failures = 0;              // failed downloads in a row, for the retry delay
-  TimerId lx_room_xml_retry_timer = 0;
+  TimerHandle lx_room_xml_retry_timer;
 
   // The poll.
   std::vector<std::pair<std::string, std::string>> lx_dynamic2_server_list_array;  // host, port
@@ -66,8 +67,8 @@ struct RoomListFields {
   std::string lx_dynamic2_fastest_server;
   std::string lx_dynamic2_fastest_port;
   int64_t lx_dynamic2_fastest_ping = -1;
-  std::string lx_dynamic_server_type;  // "d1" static, "d2" dynamic
-  TimerId lx_dynamic2_server_timer = 0;
+  ServerKind lx_dynamic_server_type = ServerKind::unknown;  // printed "d1" static, "d2" dynamic
+  TimerHandle lx_dynamic2_server_timer;
   std::vector<RoomRecord> lx_d2_room_list_array;
 
   // Static mode: the items in file order and the pack being asked.

@@ -193,11 +193,11 @@ void RoomList::lobbex_create_room_list() {
     for (const RoomServerEntry& server : lx_room_xml)
       lx_dynamic2_server_list_array.emplace_back(server.host, server.port);
     lx_dynamic2_server_list_array_id_loop = 0;
-    lx_dynamic_server_type = "d2";
+    lx_dynamic_server_type = ServerKind::dynamic_rooms;
     lobbex_refresh_list_execute();
     return;
   }
-  lx_dynamic_server_type = "d1";
+  lx_dynamic_server_type = ServerKind::static_rooms;
   lx_room_info_pack_start = 0;
   lx_room_info_pack_end = 0;
   check_the_next_room_info_pack();

@@ -19,13 +19,13 @@ void restart_refresh_control(const DisplayHandle& handle) {
 
 void RoomList::lobbex_refresh_list_execute() {
   restart_refresh_control(lx_refresh_list_timer);
-  if (lx_dynamic_server_type == "d1") {
+  if (lx_dynamic_server_type == ServerKind::static_rooms) {
     lx_room_info_pack_start = 0;
     lx_room_info_pack_end = 0;
     check_the_next_room_info_pack();
     return;
   }
-  if (lx_dynamic_server_type == "d2") game_.lobbex_refresh_d2_list_callback();
+  if (lx_dynamic_server_type == ServerKind::dynamic_rooms) game_.lobbex_refresh_d2_list_callback();
 }
 
 void RoomList::lobbex_refresh_d2_list_execute() {
@@ -68,8 +68,8 @@ void RoomList::lx_request_d2_room_data() {
 
   // 5. The server's time to answer.
   lobbex_dynamic2_server_timeout_clear();
-  lx_dynamic2_server_timer = platform_.loop.add_timer(lx_dynamic2_server_timeout_limit, false,
-                                                      guarded_callback([this] { lobbex_dynamic2_server_timeout(); }));
+  lx_dynamic2_server_timer.start(platform_.loop, lx_dynamic2_server_timeout_limit, false,
+                                 guarded_callback([this] { lobbex_dynamic2_server_timeout(); }));
 
   // 6. The create-room button, once per lobby visit; hidden until the poll is complete.
   if (!lx_create_room_button_made) lx_make_create_room_button();
@@ -81,7 +81,7 @@ void RoomList::lx_request_d2_room_data() {
 }
 
 void RoomList::lobbex_dynamic2_server_timeout() {
-  lx_dynamic2_server_timer = 0;
+  lx_dynamic2_server_timer.cancel();
   // "R?" came but the list did not: the poll stops here until a refresh.
   if (!kit.collecting_room_data_flag) return;
   trace("Kit: " + lx_dynamic2_server_host + ":" + lx_dynamic2_server_port + " did not answer; skipped");
@@ -92,8 +92,7 @@ void RoomList::lobbex_dynamic2_server_timeout() {
 }
 
 void RoomList::lobbex_dynamic2_server_timeout_clear() {
-  if (lx_dynamic2_server_timer != 0) platform_.loop.cancel_timer(lx_dynamic2_server_timer);
-  lx_dynamic2_server_timer = 0;
+  lx_dynamic2_server_timer.cancel();
 }
 
 int64_t RoomList::calculate_d2_ping_and_fastest_server() {
@@ -193,7 +192,7 @@ void RoomList::write_room_info(std::string_view line) {
 }
 
 void RoomList::lobbex_room_list_io_error(std::string_view) {
-  if (lx_dynamic_server_type != "d1" || !kit.collecting_room_data_flag) return;
+  if (lx_dynamic_server_type != ServerKind::static_rooms || !kit.collecting_room_data_flag) return;
   // The last pack's failure ends nothing: the poll stays open.
   if (lx_room_info_pack_end >= lx_static_room_items.size()) return;
   for (size_t i = lx_room_info_pack_start; i < lx_room_info_pack_end; ++i) {

@@ -23,8 +23,7 @@ int64_t retry_delay(int failures) {
 }  // namespace
 
 void RoomList::lobbex_load_room_xml() {
-  if (lx_room_xml_retry_timer != 0) platform_.loop.cancel_timer(lx_room_xml_retry_timer);
-  lx_room_xml_retry_timer = 0;
+  lx_room_xml_retry_timer.cancel();
   const uint64_t request = ++lx_room_xml_request;
   const std::string address = kit.lx_room_data_xml_url + "?rndzr=" + std::to_string(host_.random_int(0, 9999));
   trace("Kit: loading the room-server list " + address);
@@ -50,8 +49,8 @@ void RoomList::error_ld1_xml(std::string_view error) {
   const int64_t delay = retry_delay(lx_room_xml_failures);
   trace("Kit: room-server list not loaded (" + std::string(error) + "); again in " + std::to_string(delay) + " ms");
   const uint64_t request = lx_room_xml_request;
-  lx_room_xml_retry_timer = platform_.loop.add_timer(delay, false, guarded_callback([this, request] {
-    lx_room_xml_retry_timer = 0;
+  lx_room_xml_retry_timer.start(platform_.loop, delay, false, guarded_callback([this, request] {
+    lx_room_xml_retry_timer.cancel();
     if (request == lx_room_xml_request) lobbex_load_room_xml();
   }));
 }

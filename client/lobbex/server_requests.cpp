@@ -48,7 +48,7 @@ void Kit::request_roomdata() {
 void Kit::check_room() { (void)lx_write_line(line_of(Line::room_check, {kit_text(lx_selected_room_item)}) + "\n"); }
 
 void Kit::enter_room() {
-  if (lx_server_type != "dynamic") lx_current_room = lx_selected_room_item;
+  if (lx_server_type != ServerKind::dynamic_rooms) lx_current_room = lx_selected_room_item;
   (void)lx_write_line(line_of(Line::room_entry, {kit_text(lx_current_room), printable(host_.lobbex_user_id()),
                                                  kit_one_line(host_.lobbex_user_name())}) +
                       "\n");

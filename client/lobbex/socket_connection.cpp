@@ -32,7 +32,7 @@ void Kit::lx_socket_connect(std::string_view host, std::string_view port) {
   lx_encryption_flag = false;
   lx_current_host = host;
   lx_current_port = port;
-  lx_server_type = "static";
+  lx_server_type = ServerKind::static_rooms;
   if (!sock) return;
   // A desktop platform asks no socket policy (port 843) before connecting;
   // a platform that does answers through the socket's host check, which
@@ -51,7 +51,7 @@ void Kit::lx_socket_connect(std::string_view host, std::string_view port) {
 void Kit::lx_socket_connect_dynamic(std::string_view host, std::string_view port, int64_t room) {
   lx_socket_connect(host, port);
   lx_current_room = room;
-  lx_server_type = "dynamic";
+  lx_server_type = ServerKind::dynamic_rooms;
 }
 
 void Kit::lx_attach_socket_handlers() {

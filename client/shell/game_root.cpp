@@ -22,7 +22,7 @@ GameRoot::GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings
 }
 
 GameRoot::~GameRoot() {
-  if (run.deactivate_timer != 0) platform_.loop.cancel_timer(run.deactivate_timer);
+  run.deactivate_timer.cancel();
   stage().on_key_down = nullptr;
   stage().on_key_up = nullptr;
   stage().root().remove_all_children();
@@ -114,7 +114,7 @@ void GameRoot::register_shell_fields() {
   f.add_field("music_channel", run.music_channel);
   f.add_field("last_music_instance", run.last_music_instance);
   f.add_field("last_music_volume", run.last_music_volume);
-  f.add("deactivate_timer", [this] { return printable(run.deactivate_timer != 0); });
+  f.add("deactivate_timer", [this] { return printable(run.deactivate_timer.id() != 0); });
   f.add_field("deactivate_timer_enabled", run.deactivate_timer_enabled);
   f.add_field("tap_to_resume_open_flag", run.tap_to_resume_open_flag);
   f.add("back_button_callback", [this] { return run.back_button_callback.name; });

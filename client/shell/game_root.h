@@ -82,7 +82,7 @@ struct RunFields {
   double last_music_volume = 1;
 
   // Device lifecycle.
-  TimerId deactivate_timer = 0;     // the 30000 ms exit timer on the loop clock; 0 when not running
+  TimerHandle deactivate_timer;     // the 30000 ms exit timer on the loop clock
   bool deactivate_timer_enabled = true;
   bool tap_to_resume_open_flag = false;
   DisplayHandle gui_tap_to_resume_mc;

@@ -62,8 +62,7 @@ void GameRoot::execute_native_application_exit() {
   end_analytics_session();
   trace("Application exit");
   run.application_ended = true;
-  if (run.deactivate_timer != 0) platform_.loop.cancel_timer(run.deactivate_timer);
-  run.deactivate_timer = 0;
+  run.deactivate_timer.cancel();
   if (run.music_channel >= 0) platform_.audio.stop(run.music_channel);
   run.music_channel = -1;
   pending_navigation_.clear();
@@ -75,8 +74,8 @@ void GameRoot::execute_native_application_exit() {
 void GameRoot::application_deactivate_handler() {
   if (!run.lifecycle_hooked || run.application_ended) return;
   trace("Deactivated");
-  if (run.deactivate_timer == 0 || !platform_.loop.has_timer(run.deactivate_timer)) {
-    run.deactivate_timer = platform_.loop.add_timer(deactivate_timer_ms, true, guarded_callback([this] {
+  if (!run.deactivate_timer.running()) {
+    run.deactivate_timer.start(platform_.loop, deactivate_timer_ms, true, guarded_callback([this] {
       trace("30 seconds in the background");
       execute_native_application_exit();
     }));
@@ -88,8 +87,7 @@ void GameRoot::application_deactivate_handler() {
 void GameRoot::application_activate_handler() {
   if (!run.lifecycle_hooked || run.application_ended) return;
   trace("Activated");
-  if (run.deactivate_timer != 0) platform_.loop.cancel_timer(run.deactivate_timer);
-  run.deactivate_timer = 0;
+  run.deactivate_timer.cancel();
   run.deactivate_timer_enabled = true;
   show_tap_to_resume();
   keep_screen_awake();

@@ -79,8 +79,7 @@ void GameRoot::install_lifecycle_hooks() {
 // (the player left during set-up) is kept, so the 30 seconds still end the
 // application.
 void GameRoot::create_deactivate_timer() {
-  if (run.deactivate_timer != 0 && platform_.loop.has_timer(run.deactivate_timer)) return;
-  run.deactivate_timer = 0;
+  if (!run.deactivate_timer.running()) run.deactivate_timer.cancel();
 }
 
 void GameRoot::keep_screen_awake() { trace("Keep the screen awake"); }

@@ -72,7 +72,7 @@ TEST_F(RoomWaitKeepalive, ARoomServerThatWentAwayShowsTheLostConnectionLines) {
   EXPECT_EQ(creator.current_screen(), Screen::room_wait);
 
   // The kit closed the connection on giving up, and with it the heartbeat.
-  EXPECT_EQ(creator.kit.lx_heartbeat_timer, 0u);
+  EXPECT_EQ(creator.kit.lx_heartbeat_timer.id(), 0u);
 }
 
 }  // namespace

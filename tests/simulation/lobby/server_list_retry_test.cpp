@@ -74,7 +74,7 @@ TEST(ServerListDownload, AFileThatIsNotAServerListCountsAsAFailure) {
   game.rooms.decode_ld1_xml("<servers><server host=");
   EXPECT_FALSE(game.rooms.lx_room_xml_loaded);
   EXPECT_EQ(game.rooms.lx_room_xml_failures, 1);
-  EXPECT_NE(game.rooms.lx_room_xml_retry_timer, 0u);  // tried again later, not at once
+  EXPECT_NE(game.rooms.lx_room_xml_retry_timer.id(), 0u);  // tried again later, not at once
 }
 
 }  // namespace
