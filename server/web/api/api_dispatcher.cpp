@@ -109,15 +109,6 @@ std::string loggable_function(std::string_view name) {
   return std::string(name);
 }
 
-constexpr long max_fields = 64;
-
-bool fields_within_bounds(const FormFields& fields, size_t max_field_bytes) {
-  if (fields.size() > static_cast<size_t>(max_fields)) return false;
-  for (const auto& [name, value] : fields.pairs())
-    if (name.size() > 64 || value.size() > max_field_bytes) return false;
-  return true;
-}
-
 }  // namespace
 
 ApiDispatcher::ApiDispatcher(ApiServices& services, std::string secret)
@@ -145,11 +136,9 @@ ApiOutcome ApiDispatcher::answer(std::string_view function, std::string_view sig
     outcome.detail = "func=" + name + " ok=1";
     return outcome;
   }
-  // Counted before parsing: a body of thousands of tiny fields would cost more to read than to send.
-  if (std::count(body.begin(), body.end(), '&') >= max_fields) return refuse("Too many fields");
-  const auto fields = parse_form(body);
-  if (!fields) return refuse("Unreadable request");
-  if (!fields_within_bounds(*fields, services_.settings.max_field_bytes)) return refuse("A field is too long");
+  const RequestFields read = read_request_fields(body, services_.settings.max_field_bytes);
+  if (!read.fields) return refuse(read.refusal);
+  const auto& fields = read.fields;
 
   ApiCall call{*fields, address, services_.clock(), 0};
   FormFields result;

@@ -1,5 +1,6 @@
 #include "server/web/api/field_rules.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "common/utf8_decode.h"
@@ -15,6 +16,16 @@ std::optional<std::int64_t> integer_field(const FormFields& fields, std::string_
   if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
   if (value < min || value > max) return std::nullopt;
   return value;
+}
+
+RequestFields read_request_fields(std::string_view body, size_t max_field_bytes) {
+  if (static_cast<size_t>(std::count(body.begin(), body.end(), '&')) >= max_request_fields) return {{}, "Too many fields"};
+  std::optional<FormFields> fields = parse_form(body);
+  if (!fields) return {{}, "Unreadable request"};
+  if (fields->size() > max_request_fields) return {{}, "Too many fields"};
+  for (const auto& [name, value] : fields->pairs())
+    if (name.size() > 64 || value.size() > max_field_bytes) return {{}, "A field is too long"};
+  return {std::move(fields), {}};
 }
 
 bool is_clean_text(std::string_view text) {

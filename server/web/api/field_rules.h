@@ -15,6 +15,16 @@ namespace boomgrid::web {
 [[nodiscard]] std::optional<std::int64_t> integer_field(const FormFields& fields, std::string_view name,
                                                         std::int64_t min, std::int64_t max);
 
+// The fields of an API request body, or why it is refused: more than
+// max_request_fields fields (counted before parsing: thousands of tiny fields
+// would cost more to read than to send), unreadable, or a name or value too long.
+inline constexpr size_t max_request_fields = 64;
+struct RequestFields {
+  std::optional<FormFields> fields;
+  std::string_view refusal;  // when there are no fields
+};
+[[nodiscard]] RequestFields read_request_fields(std::string_view body, size_t max_field_bytes);
+
 [[nodiscard]] bool is_clean_text(std::string_view text);
 [[nodiscard]] size_t code_point_count(std::string_view utf8);
 

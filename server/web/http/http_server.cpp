@@ -1,5 +1,7 @@
 #include "server/web/http/http_server.h"
 
+#include "server/web/http/request_target.h"
+
 #include <utility>  // Boost 1.74 Asio uses std::exchange without including it
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -21,9 +23,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-constexpr std::uint32_t header_limit = 8 * 1024;
-// Every address the game asks for is short; a long one is not worth parsing.
-constexpr size_t max_target_length = 1024;
 
 }  // namespace
 
@@ -131,7 +130,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void read() {
     parser_.emplace();
     parser_->body_limit(server_.settings.max_body_bytes);
-    parser_->header_limit(header_limit);
+    parser_->header_limit(request_header_limit);
     if constexpr (plain) {
       if (buffer_.size() == 0) {
         // The request's clock starts with its first bytes.
@@ -173,11 +172,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     HttpRequest request;
     request.method = std::string(message.method_string());
     const std::string_view target(message.target().data(), message.target().size());
-    if (target.size() > max_target_length) return refuse(414, "request target too long\n");
-    const size_t question = target.find('?');
-    request.path = std::string(target.substr(0, question));
-    if (question != std::string_view::npos)
-      request.query = parse_form(target.substr(question + 1)).value_or(FormFields{});
+    if (!read_target(target, request)) return refuse(414, "request target too long\n");
     request.body = std::move(message.body());
     request.peer_address = peer_;
     if (auto it = message.find("X-Forwarded-For"); it != message.end())
