@@ -125,6 +125,14 @@ std::string Runner::execute(const Command& c) {
       game_.stage().key_up(KeyEvent{c.key_code, ""});
       loop_.run_ready();
       return {};
+    case Verb::key_down:
+      game_.stage().key_down(KeyEvent{c.key_code, ""});
+      loop_.run_ready();
+      return {};
+    case Verb::key_up:
+      game_.stage().key_up(KeyEvent{c.key_code, ""});
+      loop_.run_ready();
+      return {};
     case Verb::back:
       game_.stage().key_down(KeyEvent{keycode::back, ""});
       game_.stage().key_up(KeyEvent{keycode::back, ""});
@@ -179,6 +187,25 @@ std::string Runner::execute(const Command& c) {
     }
     case Verb::expect_hidden:
       return find_visible(c.name) == nullptr ? std::string() : c.name + " is visible";
+    case Verb::wait_field: {
+      if (!game_.fields().print(c.name)) return "no field " + c.name;
+      const std::string problem =
+          wait_for([&] { return game_.fields().print(c.name).value_or("") == c.text; }, default_wait_limit_ms);
+      return problem.empty() ? problem
+                             : problem + " waiting for " + c.name + " to be " + in_quotes(c.text) + ", is " +
+                                   in_quotes(game_.fields().print(c.name).value_or(""));
+    }
+    case Verb::wait_table: {
+      const auto value = [&] {
+        const auto& table = game_.kit.shared_table;
+        auto entry = table.find(c.name);
+        return entry == table.end() ? std::string("<absent>") : entry->second;
+      };
+      const std::string problem = wait_for([&] { return value() == c.text; }, default_wait_limit_ms);
+      return problem.empty() ? problem
+                             : problem + " waiting for " + c.name + " to be " + in_quotes(c.text) + ", is " +
+                                   in_quotes(value());
+    }
   }
   return "unknown command";
 }

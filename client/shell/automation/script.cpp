@@ -1,6 +1,7 @@
 #include "client/shell/automation/script.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <sstream>
 #include <string_view>
@@ -19,7 +20,7 @@ struct VerbInfo {
   Shape shape;
 };
 
-constexpr std::array<VerbInfo, 21> kVerbs{{
+constexpr std::array<VerbInfo, 25> kVerbs{{
     {"wait_screen", Verb::wait_screen, Shape::name_opt_ms},
     {"wait_visible", Verb::wait_visible, Shape::name_opt_ms},
     {"wait_hidden", Verb::wait_hidden, Shape::name_opt_ms},
@@ -30,6 +31,8 @@ constexpr std::array<VerbInfo, 21> kVerbs{{
     {"release", Verb::release, Shape::name},
     {"type", Verb::type, Shape::name_rest},
     {"key", Verb::key, Shape::code},
+    {"key_down", Verb::key_down, Shape::code},
+    {"key_up", Verb::key_up, Shape::code},
     {"back", Verb::back, Shape::none},
     {"background", Verb::background, Shape::none},
     {"foreground", Verb::foreground, Shape::none},
@@ -41,6 +44,8 @@ constexpr std::array<VerbInfo, 21> kVerbs{{
     {"expect", Verb::expect, Shape::name_rest},
     {"expect_table", Verb::expect_table, Shape::name_rest},
     {"expect_hidden", Verb::expect_hidden, Shape::name},
+    {"wait_field", Verb::wait_field, Shape::name_rest},
+    {"wait_table", Verb::wait_table, Shape::name_rest},
 }};
 
 std::string_view trim(std::string_view s) {
@@ -133,8 +138,12 @@ std::optional<std::string> fill(Command& command, Shape shape, std::string_view 
 }  // namespace
 
 std::optional<int> key_code_named(const std::string& name) {
-  static constexpr std::array<std::pair<std::string_view, int>, 9> kKeys{{
+  // A single letter is its upper-case code, as the keyboard reports it.
+  if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+    return std::toupper(static_cast<unsigned char>(name[0]));
+  static constexpr std::array<std::pair<std::string_view, int>, 10> kKeys{{
       {"enter", keycode::enter},
+      {"shift", keycode::shift},
       {"back", keycode::back},
       {"escape", keycode::escape},
       {"space", keycode::space},

@@ -22,7 +22,9 @@ enum class Verb {
   press,         // NAME
   release,       // NAME
   type,          // NAME TEXT...
-  key,           // CODE (a number, or enter/back/escape/space/left/up/right/down/backspace)
+  key,           // CODE (a number, or enter/back/escape/space/shift/left/up/right/down/backspace, or a letter)
+  key_down,      // CODE: the key goes down and stays held (walking by script)
+  key_up,        // CODE: a held key comes up
   back,
   background,
   foreground,
@@ -34,6 +36,8 @@ enum class Verb {
   expect,        // FIELD VALUE...
   expect_table,  // NAME VALUE... ("<absent>" for an absent entry)
   expect_hidden, // NAME: no visible object of that path
+  wait_field,    // FIELD VALUE...: until `get FIELD` prints VALUE (limit 10000 ms)
+  wait_table,    // NAME VALUE...: until the shared table's entry holds VALUE (limit 10000 ms)
 };
 
 inline constexpr int64_t default_wait_limit_ms = 10000;

@@ -28,10 +28,14 @@ TEST(Script, ReadsEveryCommandShape) {
       "key enter\n"
       "key 65\n"
       "expect my_user_name Guest 1234\n"
-      "back\n");
+      "back\n"
+      "key_down d\n"
+      "key_up right\n"
+      "wait_table pl2xtg 620\n"
+      "wait_field my_tile_x 3\n");
   ASSERT_TRUE(std::holds_alternative<std::vector<Command>>(parsed));
   const auto& c = std::get<std::vector<Command>>(parsed);
-  ASSERT_EQ(c.size(), 7u);
+  ASSERT_EQ(c.size(), 11u);
   EXPECT_EQ(c[0].verb, Verb::wait_screen);
   EXPECT_EQ(c[0].ms, 5000);
   EXPECT_EQ(c[0].line, 3);
@@ -42,6 +46,13 @@ TEST(Script, ReadsEveryCommandShape) {
   EXPECT_EQ(c[4].key_code, 65);
   EXPECT_EQ(c[5].text, "Guest 1234");
   EXPECT_EQ(c[6].verb, Verb::back);
+  EXPECT_EQ(c[7].verb, Verb::key_down);
+  EXPECT_EQ(c[7].key_code, 'D');  // a letter is its upper-case code
+  EXPECT_EQ(c[8].verb, Verb::key_up);
+  EXPECT_EQ(c[8].key_code, keycode::right);
+  EXPECT_EQ(c[9].name, "pl2xtg");
+  EXPECT_EQ(c[9].text, "620");
+  EXPECT_EQ(c[10].verb, Verb::wait_field);
 }
 
 TEST(Script, RefusesMistakesBeforeRunning) {
@@ -52,6 +63,7 @@ TEST(Script, RefusesMistakesBeforeRunning) {
   for (const Case c : {Case{"tapp button_start_game", "unknown command"}, Case{"wait soon", "milliseconds"},
                        Case{"wait_screen", "needs a name"}, Case{"tap a b", "exactly one"},
                        Case{"back now", "no argument"}, Case{"key F13", "key code"},
+                       Case{"key_down", "one key code"}, Case{"wait_table", "needs a name"},
                        Case{"wait_screen setup -5", "milliseconds"}}) {
     auto parsed = parse_script(std::string("wait 1\n") + c.line + "\n");
     ASSERT_TRUE(std::holds_alternative<ParseError>(parsed)) << c.line;
@@ -122,7 +134,9 @@ TEST(Runner, FailsWithOneLineSayingWhereAndWhy) {
   for (const Case c : {Case{"wait_screen start_screen 12000\n", "line 1: wait_screen start_screen 12000: timed out after 12000 ms (the screen is setup)"},
                        Case{"tap button_start_game\n", "no visible button_start_game"},
                        Case{"get no_such_field\n", "no field no_such_field"},
-                       Case{"expect current_screen intro\n", "expected \"intro\", is \"setup\""}}) {
+                       Case{"expect current_screen intro\n", "expected \"intro\", is \"setup\""},
+                       Case{"wait_field current_screen intro\n", "waiting for current_screen to be \"intro\", is \"setup\""},
+                       Case{"wait_table no_such_entry 5\n", "waiting for no_such_entry to be \"5\", is \"<absent>\""}}) {
     const auto result = runner.run_text(c.script);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.failure.find(c.says), std::string::npos) << result.failure;
