@@ -1,7 +1,5 @@
 #include "client/match/transfer.h"
 
-#include <algorithm>
-
 #include "client/match/wire_values.h"
 
 namespace boomgrid {
@@ -49,12 +47,6 @@ void append_details(std::string& text, TransferState& state, SharedTable& table,
 }
 
 }  // namespace
-
-double transfer_interval_for_ping(double ping, double low, double high) {
-  const double wanted = ping - 100;
-  if (!(wanted >= low)) return low;  // also for a ping that is not a number
-  return std::min(wanted, high);
-}
 
 std::optional<std::string> run_transfer_functions(TransferState& state, TransferQueue& queue, SharedTable& table,
                                                   const TransferContext& context) {

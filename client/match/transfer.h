@@ -46,9 +46,6 @@ struct OwnDetails {
   double beginning_tms = 0;
 };
 
-// The send interval for a ping: ping - 100, kept within [low, high].
-[[nodiscard]] double transfer_interval_for_ping(double ping, double low, double high);
-
 struct TransferContext {
   int plid = 0;
   bool on_room_wait = false;
