@@ -68,6 +68,34 @@ class RoomToMatch : public ::testing::Test {
            entry(viewer, pl(plid, "xtg")) == centre.x && entry(viewer, pl(plid, "ytg")) == centre.y;
   }
 
+  // Four games in one room, started by the creator, every one on the match
+  // screen with the creator's map.
+  std::vector<GameRoot*> start_four() {
+    std::vector<GameRoot*> games{&join("Red Fox", -801)};
+    games.push_back(&join("Blue Jay", -802));
+    games.push_back(&join("Green Elk", -803));
+    games.push_back(&join("Gold Bee", -804));
+    EXPECT_TRUE(rig.wait([&] { return games[0]->match.wait.rw_player_count == 4; }));
+    EXPECT_TRUE(rig.wait([&] {
+      for (GameRoot* game : games)
+        if (game->kit.lobbex_tms() == 0) return false;
+      return true;
+    }));
+    EXPECT_TRUE(rig.tap(*games[0], "rw_start_button"));
+    EXPECT_TRUE(rig.wait([&] {
+      for (GameRoot* game : games)
+        if (game->current_screen() != Screen::match || game->match.fields.online_player_amount != 4) return false;
+      return true;
+    }));
+    return games;
+  }
+
+  static bool all(const std::vector<GameRoot*>& games, const std::function<bool(GameRoot&)>& test) {
+    for (GameRoot* game : games)
+      if (!test(*game)) return false;
+    return true;
+  }
+
   LobbyRig rig;
 };
 
@@ -158,6 +186,73 @@ TEST_F(RoomToMatch, FourPlayersMeetStartAndWalkTheSameArena) {
     }
   }
   EXPECT_TRUE(rig.screenshot(*games[1], "match_four_players"));
+}
+
+// The creator leaves: the one that entered the match first takes over, the
+// lower id on equal times. A latecomer watches, then plays the next match.
+// With two left and one leaving, the last one waits and its clock stands still.
+TEST_F(RoomToMatch, CreatorHandOverLatecomerAndTheLastPlayerAlone) {
+  std::vector<GameRoot*> games = start_four();
+  ASSERT_TRUE(rig.wait([&] { return all(games, [](GameRoot& g) { return g.match.fields.room_creator_id == 1; }); }));
+  GameRoot& first = *games[0];
+  ASSERT_TRUE(rig.tap(first, "gui_match_exit_button"));
+  ASSERT_TRUE(rig.wait([&] { return first.current_screen() == Screen::room_list; }));
+  games.erase(games.begin());
+  ASSERT_TRUE(rig.wait([&] { return all(games, [](GameRoot& g) { return g.match.fields.online_player_amount == 3; }); }));
+  // Who entered first, as every game's table says (the lower id on equal times).
+  const GameRoot& viewer = *games[0];
+  int expected = 0;
+  double earliest = 0;
+  for (int id : {2, 3, 4}) {
+    const double begun = entry(viewer, pl(id, "beginning_tms"));
+    ASSERT_GT(begun, 0) << id;
+    if (expected == 0 || begun < earliest) {
+      expected = id;
+      earliest = begun;
+    }
+  }
+  if (entry(viewer, pl(2, "beginning_tms")) == entry(viewer, pl(3, "beginning_tms"))) EXPECT_EQ(expected, 2);
+  ASSERT_TRUE(rig.wait([&] {
+    return all(games, [&](GameRoot& g) { return g.match.fields.room_creator_id == expected; });
+  }));
+  GameRoot& creator = *games[static_cast<size_t>(expected - 2)];
+
+  // A latecomer, long after the match began, takes the free slot and watches.
+  rig.wait([] { return false; }, 6000);
+  GameRoot& late = join("Late Owl", -805);
+  ASSERT_EQ(late.kit.plid, 1);
+  ASSERT_TRUE(rig.wait([&] { return late.current_screen() == Screen::match; }, 5000));
+  ASSERT_TRUE(rig.wait([&] { return entry(late, pl(1, "spectator")) == 1; }, 5000));
+  ASSERT_TRUE(rig.wait([&] { return all(games, [](GameRoot& g) { return entry(g, pl(1, "spectator")) == 1; }); }));
+  // Watching, it is not counted alive, and the others hide its figure.
+  EXPECT_TRUE(rig.wait([&] { return all(games, [](GameRoot& g) { return g.match.fields.alive_player_amount == 3; }); }));
+  EXPECT_FALSE(LobbyRig::shown(creator, "bg.player_1"));
+  EXPECT_TRUE(LobbyRig::shown(late, "gui_please_wait_for_next_match"));
+  EXPECT_TRUE(rig.screenshot(late, "match_spectator"));
+
+  // Two leave: the creator is alone alive, the match ends, the next one
+  // starts with the latecomer playing.
+  for (GameRoot* leaver : games) {
+    if (leaver == &creator) continue;
+    ASSERT_TRUE(rig.tap(*leaver, "gui_match_exit_button"));
+  }
+  std::vector<GameRoot*> pair{&creator, &late};
+  ASSERT_TRUE(rig.wait([&] {
+    return all(pair, [](GameRoot& g) {
+      return g.match.fields.alive_player_amount == 2 && *g.fields().print("game_state") == "0";
+    });
+  }, 20000));
+  EXPECT_FALSE(LobbyRig::shown(late, "gui_please_wait_for_next_match"));
+  EXPECT_EQ(entry(creator, pl(1, "spectator")), 0);
+
+  // The latecomer leaves too: the last player waits, and the match time stands still.
+  ASSERT_TRUE(rig.tap(late, "gui_match_exit_button"));
+  ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(creator, "gui_not_enough_player"); }, 5000));
+  const std::string timer = LobbyRig::text_of(creator, "txt_match_timer");
+  rig.wait([] { return false; }, 3000);
+  EXPECT_EQ(LobbyRig::text_of(creator, "txt_match_timer"), timer);
+  EXPECT_EQ(*creator.fields().print("game_state"), "2");
+  EXPECT_TRUE(rig.screenshot(creator, "match_not_enough_players"));
 }
 
 }  // namespace
