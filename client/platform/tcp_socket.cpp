@@ -66,8 +66,8 @@ void TcpSocket::connect(std::string host, uint16_t port) {
     return;
   }
 
-  connect_timer_ = loop_.add_timer(options_.connect_timeout_ms, false,
-                                   [this, generation] { on_connect_timeout(generation); });
+  connect_timer_.start(loop_, options_.connect_timeout_ms, false,
+                       [this, generation] { on_connect_timeout(generation); });
   asio_->resolver.async_resolve(
       host_, std::to_string(port_),
       [this, alive = std::weak_ptr<int>(alive_), generation](
@@ -98,7 +98,7 @@ void TcpSocket::on_connected(uint64_t generation, const std::string& error) {
     fail_connect("cannot connect to " + host_ + ":" + std::to_string(port_) + ": " + error);
     return;
   }
-  loop_.cancel_timer(connect_timer_);
+  connect_timer_.cancel();
   state_ = State::connected;
   asio::error_code ignored;
   asio_->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
@@ -188,8 +188,7 @@ void TcpSocket::close() {
 void TcpSocket::drop_connection() {
   ++generation_;
   state_ = State::closed;
-  loop_.cancel_timer(connect_timer_);
-  connect_timer_ = 0;
+  connect_timer_.cancel();
   asio_->resolver.cancel();
   asio::error_code ignored;
   asio_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

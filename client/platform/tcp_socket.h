@@ -17,6 +17,7 @@
 
 #include "client/platform/event_loop.h"
 #include "client/platform/io_source.h"
+#include "client/platform/timer_handle.h"
 
 namespace boomgrid {
 
@@ -74,7 +75,7 @@ class TcpSocket final : public IoSource {
   std::unique_ptr<Asio> asio_;
   State state_ = State::closed;
   uint64_t generation_ = 0;  // bumped by connect and close; stale completions see a mismatch
-  TimerId connect_timer_ = 0;
+  TimerHandle connect_timer_;
   std::string host_;
   uint16_t port_ = 0;
   std::string queued_;        // waiting for the write under way

@@ -58,7 +58,7 @@ XdgLinkOpener::XdgLinkOpener(EventLoop& loop, Trace trace, std::string launcher)
     : loop_(loop), trace_(std::move(trace)), launcher_(std::move(launcher)) {}
 
 XdgLinkOpener::~XdgLinkOpener() {
-  loop_.cancel_timer(reap_timer_);
+  reap_timer_.cancel();
   reap_children();
 }
 
@@ -90,8 +90,8 @@ bool XdgLinkOpener::open(std::string_view url) {
     return false;
   }
   children_.push_back(pid);
-  if (reap_timer_ == 0) {
-    reap_timer_ = loop_.add_timer(kReapIntervalMs, true, [this] { reap_children(); });
+  if (reap_timer_.id() == 0) {
+    reap_timer_.start(loop_, kReapIntervalMs, true, [this] { reap_children(); });
   }
   return true;
 }
@@ -108,9 +108,8 @@ void XdgLinkOpener::reap_children() {
     }
     return true;
   });
-  if (children_.empty() && reap_timer_ != 0) {
-    loop_.cancel_timer(reap_timer_);
-    reap_timer_ = 0;
+  if (children_.empty() && reap_timer_.id() != 0) {
+    reap_timer_.cancel();
   }
 }
 

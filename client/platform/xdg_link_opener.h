@@ -9,6 +9,7 @@
 
 #include "client/platform/event_loop.h"
 #include "client/platform/link_opener.h"
+#include "client/platform/timer_handle.h"
 #include "client/platform/trace.h"
 
 namespace boomgrid {
@@ -30,7 +31,7 @@ class XdgLinkOpener final : public LinkOpener {
   Trace trace_;
   std::string launcher_;
   std::vector<pid_t> children_;
-  TimerId reap_timer_ = 0;
+  TimerHandle reap_timer_;
 };
 
 }  // namespace boomgrid
