@@ -135,6 +135,15 @@ void GameRoot::register_match_fields() {
     return text;
   });
   f.add("block_array", [this] { return rules::write_map_text(match.fields.block_array); });
+  f.add("tms_known", [this] { return printable(kit.lobbex_tms() != 0); });
+  // Where player N's figure stands in the arena ("x,y"), "<none>" without one.
+  for (int id = 1; id <= 4; ++id) {
+    f.add("player_figure_" + std::to_string(id), [this, id] {
+      const DisplayPtr figure = match.fields.player_array[static_cast<size_t>(id)].lock();
+      return figure ? printable(static_cast<double>(figure->x)) + "," + printable(static_cast<double>(figure->y))
+                    : std::string("<none>");
+    });
+  }
 }
 
 }  // namespace boomgrid

@@ -263,6 +263,68 @@ TEST_F(RoomsEndToEnd, TwoGuestsMeetInRedFoxOnTheFastestServer) {
   fs::current_path(fs::temp_directory_path());
 }
 
+// Two new players walk the same arena: one creates a room, the other enters
+// it, the creator starts, and each walks three tiles by held keys; each sees
+// the other's last target and its figure on that tile's centre.
+void expect_both_walked(const Process& creator, const Process& joiner) {
+  EXPECT_EQ(printed(creator.output(), "plid"), "1");
+  EXPECT_EQ(printed(joiner.output(), "plid"), "2");
+  for (const Process* client : {&creator, &joiner}) EXPECT_EQ(printed(client->output(), "game_state"), "0");
+  EXPECT_EQ(printed(creator.output(), "pl2xtg"), "660");
+  EXPECT_EQ(printed(creator.output(), "pl2ytg"), "300");
+  EXPECT_EQ(printed(creator.output(), "player_figure_2"), "660,300");
+  EXPECT_EQ(printed(joiner.output(), "pl1xtg"), "20");
+  EXPECT_EQ(printed(joiner.output(), "pl1ytg"), "60");
+  EXPECT_EQ(printed(joiner.output(), "player_figure_1"), "20,60");
+}
+
+TEST_F(RoomsEndToEnd, TwoGuestsStartAMatchAndSeeEachOtherWalk) {
+  const uint16_t room_port = free_port();
+  const uint16_t web_port = free_port();
+  auto rooms = start_roomd(room_port, "roomd");
+  Process web({BOOMGRID_WEBD, "--listen", "127.0.0.1:" + std::to_string(web_port), "--room-servers",
+               "127.0.0.1:" + std::to_string(room_port), "--data-dir", (dir_ / "web").string()},
+              dir_ / "webd.out", dir_ / "webd.log");
+  ASSERT_TRUE(accepts(room_port, std::chrono::seconds(10))) << slurp(dir_ / "roomd.log");
+  ASSERT_TRUE(accepts(web_port, std::chrono::seconds(10))) << slurp(dir_ / "webd.log");
+  const std::string web_root = "http://127.0.0.1:" + std::to_string(web_port) + "/";
+
+  fs::current_path(dir_);
+  auto creator = start_client("match_creator.script", web_root, "creator");
+  ASSERT_TRUE(creator->wait_for_output("plid=1", std::chrono::seconds(60))) << creator->output() << slurp(dir_ / "creator.err");
+  auto joiner = start_client("match_joiner.script", web_root, "joiner");
+  ASSERT_EQ(joiner->wait(), 0) << joiner->output() << slurp(dir_ / "joiner.err");
+  ASSERT_EQ(creator->wait(), 0) << creator->output() << slurp(dir_ / "creator.err");
+  expect_both_walked(*creator, *joiner);
+  for (const char* picture : {"match_e2e_room_wait_creator.png", "match_e2e_creator.png", "match_e2e_joiner.png"})
+    keep(picture);
+  fs::current_path(fs::temp_directory_path());
+}
+
+// The same with the creator's game running its own services (no web root)
+// and the second game pointed at them.
+TEST_F(RoomsEndToEnd, ASecondGameJoinsTheEmbeddedServicesOfTheFirstAndTheyWalk) {
+  fs::create_directories(dir_ / "creator");
+  fs::current_path(dir_);
+  Process creator({BOOMGRID_BINARY, "--headless", "--trace", "--script",
+                   std::string(BOOMGRID_SCRIPTS) + "/match_creator.script",
+                   "--data-dir", (dir_ / "creator").string()},
+                  dir_ / "creator.out", dir_ / "creator.err", true);
+  ASSERT_TRUE(creator.wait_for_output("plid=1", std::chrono::seconds(60))) << creator.output() << slurp(dir_ / "creator.err");
+  const std::string log = slurp(dir_ / "creator.err");
+  const std::string marker = "Embedded services: web service at ";
+  const size_t at = log.find(marker);
+  ASSERT_NE(at, std::string::npos) << log;
+  std::string web_root = log.substr(at + marker.size());
+  web_root = web_root.substr(0, web_root.find_first_of(" ,\n"));
+  if (!web_root.ends_with("/")) web_root += "/";
+  auto joiner = start_client("match_joiner.script", web_root, "joiner");
+  ASSERT_EQ(joiner->wait(), 0) << joiner->output() << slurp(dir_ / "joiner.err");
+  ASSERT_EQ(creator.wait(), 0) << creator.output() << slurp(dir_ / "creator.err");
+  expect_both_walked(creator, *joiner);
+  fs::current_path(fs::temp_directory_path());
+}
+
 // The README's first command: no web root, so the game runs its own web
 // service and room server on loopback, and a new player gets into a room.
 TEST_F(RoomsEndToEnd, WithoutAWebRootTheGamePlaysAgainstItsOwnServices) {
