@@ -3,6 +3,21 @@
 #include "client/platform/display/symbol_library.h"
 
 namespace boomgrid {
+namespace {
+
+// Without a data folder the events have nowhere to go; the layer traces that.
+std::string analytics_file(const std::string& data_dir) {
+  return data_dir.empty() ? std::string() : data_dir + "/" + std::string(kAnalyticsFileName);
+}
+
+MetaSettings meta_settings(const GameSettings& game) {
+  MetaSettings settings;
+  settings.more_games_url = game.more_games_url;
+  settings.url_android_play_market = game.url_android_play_market;
+  return settings;
+}
+
+}  // namespace
 
 GameRoot::GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings settings)
     : platform_(std::move(platform)),
@@ -12,6 +27,8 @@ GameRoot::GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings
       account(platform_.trace),
       kit(platform_, fields_, *this, *this),
       rooms(platform_, fields_, kit, *this, *this),
+      house_ads_(platform_.clock, analytics_file(platform_.data_dir), house_banner_parts(*this), platform_.trace),
+      meta(platform_, *this, house_ads_, meta_settings(settings_)),
       http_poster_(platform_.http) {
   settings_.web_root = with_trailing_slash(settings_.web_root);
   build_layers();

@@ -35,6 +35,8 @@
 #include <vector>
 
 #include "client/lobbex/kit.h"
+#include "client/meta/house_ads_analytics.h"
+#include "client/meta/meta.h"
 #include "client/lobbex/room_entries.h"
 #include "client/lobbex/room_list.h"
 #include "client/platform/display/display_object.h"
@@ -141,8 +143,9 @@ struct RoomFields {
 
 
 // GameRoot implements the interfaces of its groups: what the kit and the room
-// list use of the game, and what the game does on their events.
-class GameRoot final : private KitHost, private KitCallbacks, private RoomListHost, private RoomListCallbacks {
+// list and the meta screens use of the game, and what the game does on their events.
+class GameRoot final : private KitHost, private KitCallbacks, private RoomListHost, private RoomListCallbacks,
+                       private MetaHost {
  public:
   // `symbols` must outlive the GameRoot; platform.stage must be set.
   GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings settings);
@@ -195,6 +198,11 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   Match match{*match_host};
   Kit kit;               // the connection, shared table, chat, ping and clock (client/lobbex/kit.h)
   RoomList rooms;        // the room list, server discovery and room creation (client/lobbex/room_list.h)
+ private:
+  HouseAdsAnalytics house_ads_;  // the ad and analytics layer behind the meta screens
+
+ public:
+  Meta meta;             // badges, store, high scores, menus, ads and analytics (client/meta/meta.h)
 
   // --- Screen flow -------------------------------------------------------
   void quaxel_preloadcomplete();
@@ -204,15 +212,15 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   void start_game_button_pressed();
   void return_to_start_screen();
   void return_to_char_details();
-  void return_to_room_setup();
+  void return_to_room_setup() override;
   void exit_button_pressed_execute();
   void accidental_login_check();
   void fetch_start_screen_text();
   void exit_button_clicked();
 
   // --- Settings store ------------------------------------------------------
-  void write_quaxel_shared(std::string_view key, std::string_view value);
-  [[nodiscard]] std::optional<std::string> read_quaxel_shared(std::string_view key) const;
+  void write_quaxel_shared(std::string_view key, std::string_view value) override;
+  [[nodiscard]] std::optional<std::string> read_quaxel_shared(std::string_view key) const override;
 
   // --- Sound and music ---------------------------------------------------
   void play_sound(std::string_view sound, double volume = 1);
@@ -224,7 +232,7 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   void define_back_button_callback(std::string name, std::function<void()> action);
   void execute_back_button_callback();
   void exit_app_on_back();
-  void execute_native_application_exit();
+  void execute_native_application_exit() override;
   void show_tap_to_resume();
   void remove_tap_to_resume_execute();
 
@@ -268,7 +276,7 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   void server_status_received(const FormFields& answer);
   void show_login_panel(int panel);
   void fill_shadowed_label(DisplayObject& scope, std::string_view path, std::string_view key);
-  void show_login_loading(bool shown);
+  void show_login_loading(bool shown) override;
   void show_registration_panel();
   void show_character_panel();  // panel 3 without asking for the badges
   void show_password_change_panel();
@@ -284,7 +292,7 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   void pick_highest_unlocked_character();
   void set_my_kind(int kind);
   void choose_shown_character();  // char_choose_button_done
-  void generate_txt_user_details_info();
+  void generate_txt_user_details_info() override;
   void choose_game_type(bool quick_join);
   void change_password();  // gui_pass_change_done
   void player_change_password_complete(const FormFields& answer);
@@ -303,10 +311,6 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   void close_credits();
   void gui_mute_button_pressed();
   void handle_rate_notification();
-  void start_analytics_session();
-  void end_analytics_session();
-  void init_ad_network();
-  void admob_remove_ad();
   // The lobby and the match.
   void wire_lobby_widgets();
   void fill_lobby_texts();
@@ -318,6 +322,30 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   void open_room_wait_screen();
   void leave_room();
   void leave_lobby();
+
+  // --- What the meta screens ask of the game (MetaHost; meta_answers.cpp) ------
+  [[nodiscard]] double meta_user_id() const override { return account.user_id; }
+  [[nodiscard]] double meta_coin() const override;
+  [[nodiscard]] int meta_level() const override;
+  void change_my_local_coin(double new_balance) override { account.change_my_local_coin(new_balance); }
+  bool meta_web_call(std::string_view function, FormFields fields,
+                     std::function<void(const FormFields&)> answer) override;
+  [[nodiscard]] bool meta_web_session_open() const override;
+  [[nodiscard]] std::string meta_web_root() const override { return run.web_root; }
+  [[nodiscard]] DisplayPtr meta_create_symbol(std::string_view symbol, std::string instance_name) const override {
+    return create_symbol(symbol, std::move(instance_name));
+  }
+  void meta_play_sound(std::string_view sound) override { play_sound(sound); }
+  void meta_stop_music() override { stop_music(); }
+  void meta_start_music(std::string_view sound, double volume) override { start_music(sound, volume); }
+  void meta_start_last_music() override { start_last_music(); }
+  [[nodiscard]] bool meta_sound_enabled() const override { return run.sound_enabled; }
+  [[nodiscard]] bool meta_music_enabled() const override { return run.music_enabled; }
+  void meta_set_sound_enabled(bool on) override { run.sound_enabled = on; }
+  void meta_set_music_enabled(bool on) override { run.music_enabled = on; }
+  [[nodiscard]] int64_t meta_random_int(int64_t low, int64_t high) override { return random_int(low, high); }
+  void set_my_powerup_effects(const std::vector<OwnedPowerup>& powerups) override;
+  [[nodiscard]] static HouseBannerParts house_banner_parts(GameRoot& game);
 
   // --- What the kit asks of the game (KitHost; kit_host_side.cpp) -----------
   [[nodiscard]] double lobbex_user_id() const override { return account.user_id; }

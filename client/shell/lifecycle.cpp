@@ -59,7 +59,7 @@ void GameRoot::exit_app_on_back() { execute_native_application_exit(); }
 
 void GameRoot::execute_native_application_exit() {
   if (run.application_ended) return;
-  end_analytics_session();
+  meta.end_analytics_session();
   trace("Application exit");
   run.application_ended = true;
   run.deactivate_timer.cancel();

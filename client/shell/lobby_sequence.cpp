@@ -16,7 +16,7 @@ void GameRoot::lobby_setup_entry() {
   define_back_button_callback("exit_button_pressed_execute", [this] { exit_button_pressed_execute(); });
   fill_lobby_texts();
   wire_lobby_widgets();
-  admob_remove_ad();
+  meta.lobby_setup_ads();
   set_onscreen_gui();
   set_mobile_bg();
   reset_gui_powerup_icons_holder();

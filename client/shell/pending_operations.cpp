@@ -6,7 +6,7 @@
 
 namespace boomgrid {
 
-// Meta-game (client/meta): badges, the start screen's controls, ads, analytics.
+// Meta-game (client/meta): badges, the start screen's controls.
 void GameRoot::reset_badge_queues() {}
 // The badge list's answer ends the character details' loading indicator
 // even before the list itself is drawn, so the panel stays usable.
@@ -20,10 +20,6 @@ void GameRoot::credits_button_clicked() {}
 void GameRoot::close_credits() {}
 void GameRoot::gui_mute_button_pressed() {}
 void GameRoot::handle_rate_notification() {}
-void GameRoot::start_analytics_session() {}
-void GameRoot::end_analytics_session() {}
-void GameRoot::init_ad_network() {}
-void GameRoot::admob_remove_ad() {}
 
 // The lobby and the match (client/match, client/lobbex).
 // The match's controls and arena are wired when its panel is made, on match entry.

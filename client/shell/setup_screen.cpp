@@ -20,7 +20,7 @@ const std::vector<KindDetail>& character_table() {
 void GameRoot::setup_entry() {
   request_geoip();
   write_setup_defaults();
-  start_analytics_session();
+  meta.start_analytics_session();
   if (platform_.is_device) {
     install_lifecycle_hooks();
     keep_screen_awake();
@@ -38,7 +38,7 @@ void GameRoot::setup_entry() {
   } else {
     start_language_download();
   }
-  init_ad_network();
+  meta.init_ad_network();
 }
 
 // The defaults in the order the screen flow lists them.

@@ -1,0 +1,27 @@
+#pragma once
+// What the match calls of the meta screens, once per frame or at its
+// moments: the ad policy (and, as they join, the badge counting and popups,
+// the power-up list at a match start, the clouds and the help panel). Meta
+// implements it; the match holds a MatchMeta& and knows nothing else of it.
+
+namespace boomgrid {
+
+// What the ad policy reads of the match each frame.
+struct AdConditions {
+  bool spectator = false;            // pl<plid>spectator is 1
+  bool dead = false;                 // pl<plid>dead is 1
+  bool loading_popup_shown = false;  // the get-ready popup before the next match
+  bool tms_loading_shown = false;    // the shared clock is still unknown
+};
+
+class MatchMeta {
+ public:
+  // A banner is wanted while the player is not playing: spectating, dead,
+  // waiting for the next match, or waiting for the clock.
+  virtual void check_for_ads_to_show(const AdConditions& now) = 0;
+
+ protected:
+  ~MatchMeta() = default;
+};
+
+}  // namespace boomgrid

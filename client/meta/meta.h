@@ -1,0 +1,78 @@
+#pragma once
+// The meta screens, one group of the game's state: badges, the power-up
+// inventory and store, the high-score lists, the start screen's and the
+// lobby's small controls (rating prompt, more games, mute, credits, game
+// menu and options, help panel), the arena's clouds, and the ad policy with
+// the usage session. Its fields are the MetaFields it derives from
+// (meta_fields.h), each part reset in one function.
+//
+// It reaches the rest of the game only through MetaHost, and ads and
+// analytics only through AdsAnalytics. The match calls it through
+// MatchMeta (match_meta.h). Single-threaded, on the loop thread.
+#include <string>
+#include <string_view>
+
+#include "client/meta/ads_analytics.h"
+#include "client/meta/match_meta.h"
+#include "client/meta/meta_fields.h"
+#include "client/meta/meta_host.h"
+#include "client/platform/callback_guard.h"
+#include "client/platform/platform.h"
+
+namespace boomgrid {
+
+// Settings of the ad and analytics layer (values of our own; no network
+// reads them here).
+struct MetaSettings {
+  std::string ad_unit_android = "bgandroidunit01";  // 15 lower-case letters and digits
+  std::string ad_unit_ios = "bgiosbannerun01";
+  std::string analytics_key = "BOOMGRIDANALYTICS001";  // 20 upper-case letters and digits
+  std::string more_games_url;
+  std::string url_android_play_market;
+};
+
+class Meta : public MetaFields, public MatchMeta {
+ public:
+  // All must outlive the group.
+  Meta(Platform& platform, MetaHost& host, AdsAnalytics& ads, MetaSettings settings);
+  Meta(const Meta&) = delete;
+  Meta& operator=(const Meta&) = delete;
+
+  // --- Ads and analytics (ad_policy.cpp) ---------------------------------------
+  // The set-up screen: the usage session, then the ad layer.
+  void start_analytics_session();
+  void init_ad_network();
+  // The application's exit.
+  void end_analytics_session();
+  // Each wraps one call of the layer; a failure is traced and the game goes on.
+  void admob_show_ad();
+  void admob_remove_ad();
+  void admob_hide_ad();
+  void admob_unhide_ad();
+  // The lobby set-up: no banner survives into the lobby.
+  void lobby_setup_ads();
+  // The match chat bar makes room for its input while a banner is up.
+  void chat_bar_hide_banner();
+  void chat_bar_show_banner();
+
+  // --- What the match calls (MatchMeta) -----------------------------------------
+  void check_for_ads_to_show(const AdConditions& now) override;
+
+ private:
+  void trace(std::string_view line) const { trace_line(platform_.trace, line); }
+  template <class F>
+  [[nodiscard]] auto guarded_callback(F fn) const {
+    return guard_(std::move(fn));
+  }
+  // Runs one call of the ad layer, tracing a failure under `what`.
+  template <class F>
+  void ad_call(std::string_view what, F call);
+
+  Platform& platform_;
+  MetaHost& host_;
+  AdsAnalytics& ads_;
+  MetaSettings settings_;
+  CallbackGuard guard_;  // last: callbacks expire before the rest goes
+};
+
+}  // namespace boomgrid

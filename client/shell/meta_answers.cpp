@@ -1,0 +1,38 @@
+// This game's side of the meta screens: the player, the web service and the
+// few steps of other groups that the meta screens ask for (MetaHost), and the
+// parts of the house banner.
+#include "client/shell/game_root.h"
+
+namespace boomgrid {
+
+double GameRoot::meta_coin() const { return account.progression.my_coin; }
+
+int GameRoot::meta_level() const { return static_cast<int>(account.progression.my_level); }
+
+bool GameRoot::meta_web_call(std::string_view function, FormFields fields,
+                             std::function<void(const FormFields&)> answer) {
+  if (!account.api) return false;
+  const ApiCallResult sent = account.api->call(function, std::move(fields), std::move(answer));
+  if (sent.failed()) trace(std::string(function) + " not sent: " + sent.error);
+  return sent.sent;
+}
+
+bool GameRoot::meta_web_session_open() const { return account.api && account.api->session_is_open(); }
+
+// The match applies the list when it is on screen; until the match group
+// takes it, the list is only traced.
+void GameRoot::set_my_powerup_effects(const std::vector<OwnedPowerup>& powerups) {
+  trace("Power-ups handed to the match: " + std::to_string(powerups.size()));
+}
+
+// The match chat bar's input takes the banner's place while it is open.
+void GameRoot::lx_chat_bar_hide_banner() { meta.chat_bar_hide_banner(); }
+void GameRoot::lx_chat_bar_show_banner() { meta.chat_bar_show_banner(); }
+
+HouseBannerParts GameRoot::house_banner_parts(GameRoot& game) {
+  return {.layer = [&game] { return game.popup_layer_.get(); },
+          .message = [&game] { return game.return_lang_txt("house_ad_message"); },
+          .marker = [&game] { return game.return_lang_txt("house_ad_marker"); }};
+}
+
+}  // namespace boomgrid
