@@ -55,6 +55,22 @@ class Meta : public MetaFields, public MatchMeta {
   void chat_bar_hide_banner();
   void chat_bar_show_banner();
 
+  // --- The lobby ---------------------------------------------------------------
+  // Every lobby set-up: the banner goes, the lobby's meta controls are made
+  // (once per lobby scene) and put back to their start.
+  void lobby_setup();
+
+  // --- High scores (highscores.cpp) ------------------------------------------------
+  void lobby_setup_highscores(DisplayObject& lobby_panel);
+  void highscore_list_button_pressed();
+  void gui_highscore_button_close_pressed();
+  void open_gui_highscore();
+  void close_gui_highscore();
+  void get_alltime_high_score();
+  void get_daily_high_score();
+  void alltime_highscore_received(const FormFields& answer);
+  void daily_highscore_received(const FormFields& answer);
+
   // --- What the match calls (MatchMeta) -----------------------------------------
   void check_for_ads_to_show(const AdConditions& now) override;
 
@@ -64,6 +80,7 @@ class Meta : public MetaFields, public MatchMeta {
   [[nodiscard]] auto guarded_callback(F fn) const {
     return guard_(std::move(fn));
   }
+  void show_highscore_list(std::string_view list_name, const FormFields& answer);
   // Runs one call of the ad layer, tracing a failure under `what`.
   template <class F>
   void ad_call(std::string_view what, F call);

@@ -42,6 +42,10 @@ class MetaHost {
   [[nodiscard]] virtual DisplayObject* find_on_screen(std::string_view name) const = 0;
   [[nodiscard]] virtual DisplayPtr meta_create_symbol(std::string_view symbol, std::string instance_name) const = 0;
   [[nodiscard]] virtual Stage& stage() = 0;
+  // The lobby scene's widget panel, where the lobby's meta controls go, and
+  // the kit's room list box in it; null while there is none.
+  [[nodiscard]] virtual DisplayObject* meta_lobby_panel() = 0;
+  [[nodiscard]] virtual DisplayObject* meta_room_list_box() = 0;
 
   // --- Texts, popups, sound, settings ---------------------------------------
   [[nodiscard]] virtual std::string return_lang_txt(std::string_view key) const = 0;

@@ -16,7 +16,7 @@ void GameRoot::lobby_setup_entry() {
   define_back_button_callback("exit_button_pressed_execute", [this] { exit_button_pressed_execute(); });
   fill_lobby_texts();
   wire_lobby_widgets();
-  meta.lobby_setup_ads();
+  meta.lobby_setup();
   set_onscreen_gui();
   set_mobile_bg();
   reset_gui_powerup_icons_holder();

@@ -15,6 +15,7 @@
 #include "client/meta/meta.h"
 #include "client/platform/display/renderer.h"
 #include "client/platform/display/stage.h"
+#include "client/platform/display/symbol_library.h"
 #include "client/platform/platform_services.h"
 #include "client/platform/tests/temp_dir.h"
 
@@ -73,6 +74,8 @@ class RigHost final : public MetaHost {
     return symbols ? symbols(symbol, std::move(instance_name)) : nullptr;
   }
   Stage& stage() override { return *stage_; }
+  DisplayObject* meta_lobby_panel() override { return screen->find("gui_lobby_panel"); }
+  DisplayObject* meta_room_list_box() override { return screen->find("lx_room_box"); }
   std::string return_lang_txt(std::string_view key) const override { return "<" + std::string(key) + ">"; }
   void pop_error(std::string_view text) override { popups.emplace_back(text); }
   void meta_play_sound(std::string_view sound_name) override { sounds.emplace_back(sound_name); }
@@ -123,6 +126,8 @@ class MetaRig {
         meta(platform, host, house, std::move(settings)) {
     platform.trace = [this](std::string_view line) { traces.emplace_back(line); };
     host.stage_ = &stage;
+    EXPECT_EQ(library.load_folder(BOOMGRID_ASSETS_DIR "/layouts"), std::nullopt);
+    host.symbols = [this](std::string_view symbol, std::string name) { return library.create(symbol, std::move(name)); };
   }
 
   static ServiceOptions options(const TempDir& folder) {
@@ -131,12 +136,20 @@ class MetaRig {
     o.data_dir = folder.path();
     return o;
   }
+  // A lobby scene: the widget panel with the kit's room list box in it.
+  DisplayObject& make_lobby() {
+    auto panel = std::make_shared<DisplayObject>("gui_lobby_panel");
+    panel->add_child(std::make_shared<DisplayObject>("lx_room_box"));
+    host.screen->add_child(panel);
+    return *panel;
+  }
   [[nodiscard]] ManualClock& clock() { return *services->manual_clock(); }
   // The lines of the events file, parsed.
   [[nodiscard]] std::vector<nlohmann::json> events() const;
 
   TempDir dir;
   NoImages images;
+  SymbolLibrary library;
   std::vector<std::string> traces;
   std::unique_ptr<PlatformServices> services;
   Stage stage;
