@@ -16,6 +16,8 @@ class KitRoomList {
   virtual void lobbex_show_room_box() = 0;
   // Sends the creation request on the server's prompt.
   virtual void create_room() = 0;
+  // The connection failed: an I/O error, the server closed it, or it sent a
+  // line too long to read.
   virtual void lobbex_room_list_io_error(std::string_view error) = 0;
   [[nodiscard]] virtual bool lobbex_room_list_shown() const = 0;
   virtual void lobbex_show_room_list_error(std::string_view text) = 0;

@@ -27,6 +27,8 @@ void Kit::dataincome(std::string_view bytes) {
     }
     if (!lines[i].empty()) convert_socket_message(lines[i]);
   }
+  // After the lines that came before it, which belong to this connection.
+  if (framed == LineFramer::Result::too_long) rooms_->lobbex_room_list_io_error("overlong line");
 }
 
 std::string Kit::lobbex_generate_md5_hash(std::string_view text) const { return envelope_digest(lx_enc_salt, text); }

@@ -55,6 +55,7 @@ class RoomList final : public RoomListFields, public KitRoomList {
   void lx_request_d2_room_data();
   void lobbex_dynamic2_server_timeout();
   void lobbex_dynamic2_server_timeout_clear();
+  void lx_d2_server_failed(std::string_view error);
   [[nodiscard]] int64_t calculate_d2_ping_and_fastest_server();
   void check_the_next_room_info_pack();
   void lobbex_reset_room_list_bookkeeping();

@@ -69,6 +69,9 @@ struct RoomListFields {
   int64_t lx_dynamic2_fastest_ping = -1;
   ServerKind lx_dynamic_server_type = ServerKind::unknown;  // printed "d1" static, "d2" dynamic
   TimerHandle lx_dynamic2_server_timer;
+  // Between asking a server and its list, timeout or failure: a closed
+  // connection or an overlong line in that time is that server's failure.
+  bool lx_dynamic2_server_pending = false;
   std::vector<RoomRecord> lx_d2_room_list_array;
 
   // Static mode: the items in file order and the pack being asked.

@@ -64,6 +64,7 @@ void RoomList::lx_request_d2_room_data() {
   lx_dynamic2_server_host = host;
   lx_dynamic2_server_port = port;
   ++lx_dynamic2_server_list_array_id_loop;
+  lx_dynamic2_server_pending = true;
   kit.lx_socket_connect(lx_dynamic2_server_host, lx_dynamic2_server_port);
 
   // 5. The server's time to answer.
@@ -82,6 +83,7 @@ void RoomList::lx_request_d2_room_data() {
 
 void RoomList::lobbex_dynamic2_server_timeout() {
   lx_dynamic2_server_timer.cancel();
+  lx_dynamic2_server_pending = false;
   // "R?" came but the list did not: the poll stops here until a refresh.
   if (!kit.collecting_room_data_flag) return;
   trace("Kit: " + lx_dynamic2_server_host + ":" + lx_dynamic2_server_port + " did not answer; skipped");
@@ -121,6 +123,7 @@ void RoomList::lobbex_d2_room_list_reply(std::string_view line) {
     add_to_d2_room_list_array(entry.room_id, entry.players, arguments, ping);
   }
   lobbex_dynamic2_server_timeout_clear();
+  lx_dynamic2_server_pending = false;
   kit.lx_socket_q_close_and_delete();
   create_from_d2_room_list_array();
   if (lx_dynamic2_server_list_array_id_loop < lx_dynamic2_server_list_array.size()) {
@@ -191,7 +194,23 @@ void RoomList::write_room_info(std::string_view line) {
   check_the_next_room_info_pack();
 }
 
-void RoomList::lobbex_room_list_io_error(std::string_view) {
+// A server of the dynamic poll that fails before its list is skipped at once,
+// as if its time to answer had run out, but whether or not its "R?" came: the
+// next server is asked.
+void RoomList::lx_d2_server_failed(std::string_view error) {
+  lx_dynamic2_server_pending = false;
+  lobbex_dynamic2_server_timeout_clear();
+  trace("Kit: " + lx_dynamic2_server_host + ":" + lx_dynamic2_server_port + " failed (" + std::string(error) +
+        "); skipped");
+  kit.lx_socket_close_and_delete();
+  lx_request_d2_room_data();
+}
+
+void RoomList::lobbex_room_list_io_error(std::string_view error) {
+  if (lx_dynamic_server_type == ServerKind::dynamic_rooms) {
+    if (lx_dynamic2_server_pending) lx_d2_server_failed(error);
+    return;
+  }
   if (lx_dynamic_server_type != ServerKind::static_rooms || !kit.collecting_room_data_flag) return;
   // The last pack's failure ends nothing: the poll stays open.
   if (lx_room_info_pack_end >= lx_static_room_items.size()) return;
@@ -212,6 +231,7 @@ void RoomList::lobbex_reset_room_list_bookkeeping() {
   room_item_coordinate_array.clear();
   kit.lx_selected_room_item = 0;
   lobbex_dynamic2_server_timeout_clear();
+  lx_dynamic2_server_pending = false;
 }
 
 }  // namespace boomgrid

@@ -113,6 +113,7 @@ void Kit::lx_socket_close_handler() {
   trace("Kit: the server closed the connection");
   if (sock) sock->on_close = nullptr;
   lx_encryption_flag = false;
+  rooms_->lobbex_room_list_io_error("closed by the server");
 }
 
 void Kit::lx_socket_security_error_handler(std::string_view error) {

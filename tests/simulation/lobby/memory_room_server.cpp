@@ -102,6 +102,9 @@ void MemoryRoomServer::send(room::ConnectionId id, std::string_view bytes) {
     direct->second.append(bytes);
     return;
   }
+  if (bytes.starts_with("RI D2") && room_list_answer_ == RoomListAnswer::close) return deliver(id, std::string(), true);
+  if (bytes.starts_with("RI D2") && room_list_answer_ == RoomListAnswer::overlong_line)
+    return deliver(id, "RI D2 " + std::string((1u << 20) + 64, 'x') + "\n", false);
   deliver(id, std::string(bytes), false);
 }
 

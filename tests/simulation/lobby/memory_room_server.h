@@ -45,6 +45,12 @@ class MemoryRoomServer final : public room::Outlet {
   // A direct player enters room `room_id`.
   room::ConnectionId enter_room(int64_t room_id, std::string_view user_name = "Guest");
 
+  // How this server answers a room list request over TCP: as the core does,
+  // by closing the connection instead, or with a line longer than the game
+  // reads (a server gone wrong, which the real one never is).
+  enum class RoomListAnswer { list, close, overlong_line };
+  void answer_room_lists_with(RoomListAnswer answer) { room_list_answer_ = answer; }
+
   // Connections accepted over TCP so far.
   [[nodiscard]] int accepted() const { return accepted_; }
 
@@ -70,6 +76,7 @@ class MemoryRoomServer final : public room::Outlet {
   EventLoop& loop_;
   int64_t delay_ms_;
   bool silent_;
+  RoomListAnswer room_list_answer_ = RoomListAnswer::list;
   asio::ip::tcp::acceptor acceptor_;
   uint16_t port_ = 0;
   room::RoomCore core_;

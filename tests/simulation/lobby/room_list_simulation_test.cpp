@@ -98,6 +98,30 @@ TEST_F(RoomListSimulation, QuickJoinJoinsTheBestRoom) {
 
 // Three players: the first creates a room for two, the second and third see
 // it with one player; the second enters, and the third's tap finds it full.
+TEST(RoomListFailures, AServerThatClosesOrSendsAnOverlongLineIsSkippedAtOnce) {
+  using Answer = MemoryRoomServer::RoomListAnswer;
+  struct Case {
+    const char* what;
+    Answer answer;
+  };
+  const Case cases[] = {{"closes instead of answering", Answer::close},
+                        {"answers with an overlong line", Answer::overlong_line}};
+  for (const Case& c : cases) {
+    LobbyRig rig({{40, false}, {40, false}});
+    rig.rooms[0]->answer_room_lists_with(c.answer);
+    rig.rooms[1]->create_room(arguments("Gamma", 3, 1));
+    GameRoot& game = rig.add_game();
+    ASSERT_TRUE(rig.enter_lobby(game, "Guest 502", -502)) << c.what;
+    const int64_t asked = rig.clock.now_ms();
+    ASSERT_TRUE(rig.wait_poll(game)) << c.what;
+    // Well within the time a server has to answer, the next one was asked.
+    EXPECT_LT(rig.clock.now_ms() - asked, lx_dynamic2_server_timeout_limit) << c.what;
+    EXPECT_TRUE(rig.traced(game, rig.port_of(0) + " failed")) << c.what;
+    EXPECT_EQ(LobbyRig::text_of(game, "room_item_0.room_name"), "Gamma") << c.what;
+    EXPECT_EQ(game.rooms.lx_dynamic2_fastest_port, rig.port_of(1)) << c.what;
+  }
+}
+
 TEST(RoomFullSimulation, ARoomThatFillsUpWhileASecondPlayerJoins) {
   LobbyRig rig({{30, false}});
   GameRoot& creator = rig.add_game();
