@@ -56,6 +56,7 @@ class BenchHost final : public MatchHost {
   void send_room_variables(std::string_view pairs) override { bytes_sent += pairs.size() + kit_line_overhead; }
   void send_whisper(std::string_view, int) override {}
   void send_chat(std::string_view) override {}
+  [[nodiscard]] bool chat_pending() const override { return false; }
   void ask_ping() override {}
   [[nodiscard]] double current_ping() const override { return 60; }
   bool take_ping_update() override { return false; }

@@ -72,6 +72,7 @@ class MatchHost {
   virtual void send_room_variables(std::string_view pairs) = 0;
   virtual void send_whisper(std::string_view pairs, int plid) = 0;
   virtual void send_chat(std::string_view text) = 0;
+  [[nodiscard]] virtual bool chat_pending() const = 0;  // a line waits for the next message
   virtual void ask_ping() = 0;
   [[nodiscard]] virtual double current_ping() const = 0;
   [[nodiscard]] virtual bool take_ping_update() = 0;

@@ -13,6 +13,7 @@ void Match::run_transfer_functions() {
   context.on_room_wait = host_.on_room_wait();
   context.now = host_.now_ms();
   context.tms = table_number(table, "tms");
+  context.chat_pending = host_.chat_pending();
   context.details.flag = me.flag;
   context.details.kind = me.kind;
   context.details.level_cip = me.level * 3 + 4;

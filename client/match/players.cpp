@@ -253,9 +253,11 @@ void Match::check_player_name_update(int id) {
   const SharedTable& table = host_.table();
   auto* name = tag->find_as<TextField>("player_name");
   if (name == nullptr) return;
-  const double level = decipher_level(table_number(table, pl(id, "level_cip")));
-  const std::string text =
-      table_text(table, pl(id, "name")) + " [" + wire_text(level == level ? std::round(level) : 0) + "]";
+  // Until the owner's details arrive there is no level to show.
+  const std::string& level_cip = table_text(table, pl(id, "level_cip"));
+  const double level = decipher_level(read_wire_number(level_cip));
+  std::string text = table_text(table, pl(id, "name"));
+  if (!level_cip.empty() && level == level) text += " [" + wire_text(std::round(level)) + "]";
   if (name->text() == text) return;
   name->set_text(text);
   const float width = name->text_width() + 5;

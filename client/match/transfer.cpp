@@ -74,7 +74,7 @@ std::optional<std::string> run_transfer_functions(TransferState& state, Transfer
   text += queue.speed_transfer_data;
   text += queue.transfer_trap_trigger_data;
 
-  if (text.empty() && context.now <= state.force_transfertimer) return std::nullopt;
+  if (text.empty() && !context.chat_pending && context.now <= state.force_transfertimer) return std::nullopt;
   state.instant_transfer = false;
   const double alive = context.tms + alive_timeout_limit;
   set_table(table, pl(plid, "alivetms"), alive);

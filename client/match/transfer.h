@@ -51,6 +51,10 @@ struct TransferContext {
   bool on_room_wait = false;
   int64_t now = 0;   // local ms
   double tms = 0;    // the shared clock
+  // A chat line waits in the kit for the next message: it counts as
+  // something to say, so it leaves within one send interval rather than
+  // with the keep-alive up to three seconds later.
+  bool chat_pending = false;
   OwnDetails details;
 };
 

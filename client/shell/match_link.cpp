@@ -55,6 +55,7 @@ class GameMatchHost final : public MatchHost {
   void send_room_variables(std::string_view pairs) override { game_.kit.lobbex_transfer_data(pairs); }
   void send_whisper(std::string_view pairs, int plid) override { game_.kit.lobbex_transfer_whisper_data(pairs, plid); }
   void send_chat(std::string_view text) override { game_.kit.lobbex_chat_send(text, 1, ""); }
+  [[nodiscard]] bool chat_pending() const override { return !game_.kit.lx_chat_transfer_data.empty(); }
   void ask_ping() override { game_.kit.lobbex_ask_ping(); }
   [[nodiscard]] double current_ping() const override { return game_.kit.lx_current_ping; }
   bool take_ping_update() override { return std::exchange(game_.kit.lx_ping_updated_flag, false); }

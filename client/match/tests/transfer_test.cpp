@@ -74,6 +74,15 @@ TEST(SendStep, WaitsForTheIntervalUnlessAnImmediateSendIsAsked) {
   EXPECT_FALSE(s.state.instant_transfer);
 }
 
+TEST(SendStep, AWaitingChatLineLeavesWithinOneInterval) {
+  Sender s;
+  s.state.transfertimerbackup = 10000;
+  s.state.force_transfertimer = 13000;
+  EXPECT_FALSE(s.at(10400));
+  s.context.chat_pending = true;
+  EXPECT_EQ(s.at(10400), "&pl2alivetms=530000");  // the kit adds the line itself
+}
+
 TEST(SendStep, TheRoomWaitScreenSendsNoTargetAndNoDetails) {
   Sender s;
   s.context.on_room_wait = true;

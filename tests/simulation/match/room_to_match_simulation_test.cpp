@@ -255,5 +255,68 @@ TEST_F(RoomToMatch, CreatorHandOverLatecomerAndTheLastPlayerAlone) {
   EXPECT_TRUE(rig.screenshot(creator, "match_not_enough_players"));
 }
 
+// Each map theme with four players and their name tags; on the first, the
+// room's chat list with its two colours before the start.
+class EveryTheme : public RoomToMatch, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryTheme, FourPlayersOnTheMapOfTheRoom) {
+  const int map = GetParam();
+  GameRoot& creator = rig.add_game();
+  ASSERT_TRUE(rig.enter_lobby(creator, "Red Fox", -811));
+  ASSERT_TRUE(rig.wait_poll(creator));
+  ASSERT_TRUE(rig.tap(creator, "lx_create_room_button"));
+  for (int i = 1; i < map; ++i) ASSERT_TRUE(rig.tap(creator, "map_next"));
+  ASSERT_TRUE(rig.tap(creator, "create_room_ok"));
+  ASSERT_TRUE(rig.wait([&] { return creator.current_screen() == Screen::room_wait; }));
+  std::vector<GameRoot*> games{&creator};
+  games.push_back(&join("Blue Jay", -812));
+  games.push_back(&join("Green Elk", -813));
+  games.push_back(&join("Gold Bee", -814));
+  ASSERT_TRUE(rig.wait([&] { return creator.match.wait.rw_player_count == 4; }));
+  if (map == 1) {
+    const char* lines[] = {"hello all", "ready when you are", "one more minute", "go go go"};
+    for (int i = 0; i < 4; ++i) {
+      GameRoot& speaker = *games[static_cast<size_t>(i)];
+      auto* input = dynamic_cast<TextField*>(speaker.stage().root().find_path("rw_chat_text"));
+      ASSERT_NE(input, nullptr);
+      input->set_text(lines[i]);
+      ASSERT_TRUE(rig.tap(speaker, "rw_chat_send_button"));
+      rig.wait([] { return false; }, 400);
+    }
+    const auto& list = games[1]->kit.rw_chat_box_array;
+    ASSERT_TRUE(rig.wait([&] { return !list.empty() && list.back() == "Gold Bee: go go go"; }))
+        << *games[1]->fields().print("rw_chat_box_array");
+    ASSERT_GE(list.size(), 4u);
+    const std::string index = std::to_string(list.size() - 1), before = std::to_string(list.size() - 2);
+    // Neighbouring lines differ in colour; the newest stands lowest.
+    DisplayObject* newest = games[1]->stage().root().find_path("rw_chat_box_" + index);
+    DisplayObject* older = games[1]->stage().root().find_path("rw_chat_box_" + before);
+    ASSERT_TRUE(newest && older && newest->visible && older->visible);
+    EXPECT_GT(newest->y, older->y);
+    EXPECT_NE(newest->find("text_bg_color")->current_frame(), older->find("text_bg_color")->current_frame());
+    EXPECT_TRUE(rig.screenshot(*games[1], "room_wait_chat"));
+  }
+  ASSERT_TRUE(rig.wait([&] { return all(games, [](GameRoot& g) { return g.kit.lobbex_tms() != 0; }); }));
+  ASSERT_TRUE(rig.tap(creator, "rw_start_button"));
+  ASSERT_TRUE(rig.wait([&] {
+    return all(games, [](GameRoot& g) { return g.match.fields.alive_player_amount == 4 && !LobbyRig::shown(g, "gui_please_wait_for_next_match"); });
+  }));
+  // Every figure shows its owner's kind once the details have come.
+  ASSERT_TRUE(rig.wait([&] {
+    return all(games, [](GameRoot& g) {
+      for (int id = 1; id <= 4; ++id)
+        if (g.match.fields.shown_kind[static_cast<size_t>(id)] == 0) return false;
+      return true;
+    });
+  }));
+  DisplayObject* background = games[2]->stage().root().find_path("match_background");
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->current_frame(), map);
+  for (GameRoot* game : games) EXPECT_TRUE(LobbyRig::shown(*game, "name_holder_" + std::to_string(game->kit.plid)));
+  EXPECT_TRUE(rig.screenshot(*games[2], "match_theme_" + std::to_string(map)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, EveryTheme, ::testing::Values(1, 2, 3, 4));
+
 }  // namespace
 }  // namespace boomgrid::lobby_testing
