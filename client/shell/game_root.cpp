@@ -24,6 +24,7 @@ GameRoot::GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings
       symbols_(symbols),
       settings_(std::move(settings)),
       random_(settings_.random_seed),
+      languages(platform_.http, platform_.trace, *this),
       account(platform_.trace),
       kit(platform_, fields_, *this, *this),
       rooms(platform_, fields_, kit, *this, *this),
@@ -140,14 +141,14 @@ void GameRoot::register_shell_fields() {
   f.add_field("my_flag", run.my_flag);
   f.add("restart_flag", [this] { return printable(run.restart_flag.value_or(false)); });
   f.add_field("ping_warning_popup", run.ping_warning_popup);
-  f.add_field("selected_language", run.selected_language);
-  f.add_field("language_php_url", run.language_php_url);
-  f.add_field("language_data_total", run.language_data_total);
-  f.add_field("language_data_counter", run.language_data_counter);
-  f.add_field("language_data_loaded", run.language_data_loaded);
+  f.add_field("selected_language", languages.selected_language);
+  f.add_field("language_php_url", languages.language_php_url);
+  f.add_field("language_data_total", languages.language_data_total);
+  f.add_field("language_data_counter", languages.language_data_counter);
+  f.add_field("language_data_loaded", languages.language_data_loaded);
   f.add("language_name_array", [this] {
     std::string joined;
-    for (const std::string& name : run.language_name_array) joined += (joined.empty() ? "" : ",") + name;
+    for (const std::string& name : languages.language_name_array) joined += (joined.empty() ? "" : ",") + name;
     return joined;
   });
   f.add_field("speed_buff_timer_max", run.speed_buff_timer_max);

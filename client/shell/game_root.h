@@ -6,6 +6,8 @@
 //
 // Groups, each reset in one function:
 //   RunFields      from preload until the application ends
+//   Languages      the language texts and the choice (client/web/languages.h),
+//                  through LanguagesHost (choose_language_from_store)
 //   WebAccount     the web account (client/web/web_account.h): from one pass
 //                  through setup to the next (reset_account_fields)
 //   RoomFields     one room visit, from lobby_setup (reset_room_fields)
@@ -22,7 +24,7 @@
 // GameRoot implements the groups' host and callback interfaces and holds the
 // screen flow: its operations are member functions defined in client/shell,
 // one file per topic (the screens, lifecycle, popups, sound, settings,
-// geo-IP, localisation, the account screens, the lobby's widgets, the
+// geo-IP, the language dialog, the account screens, the lobby's widgets, the
 // answers to the groups).
 #include <cstdint>
 #include <functional>
@@ -39,6 +41,7 @@
 #include "client/meta/meta.h"
 #include "client/lobbex/room_entries.h"
 #include "client/lobbex/room_list.h"
+#include "client/match/match.h"
 #include "client/platform/display/display_object.h"
 #include "client/platform/display/stage.h"
 #include "client/platform/display/text_field.h"
@@ -47,12 +50,12 @@
 #include "client/platform/settings_store.h"
 #include "client/shell/game_settings.h"
 #include "client/shell/screens.h"
-#include "client/match/match.h"
+#include "client/web/character_table.h"
 #include "client/web/client_config.h"
 #include "client/web/http_client_poster.h"
+#include "client/web/languages.h"
 #include "client/web/progression.h"
 #include "client/web/web_account.h"
-#include "client/web/character_table.h"
 #include "client/web/zelmo_api.h"
 #include "common/form_fields.h"
 #include "common/request_signature.h"
@@ -102,17 +105,6 @@ struct RunFields {
   std::optional<bool> restart_flag;  // unset until the first start_screen entry
   bool ping_warning_popup = false;
 
-  // Localisation.
-  std::string selected_language;  // "" when none is chosen
-  std::string language_php_url;
-  std::vector<std::string> language_name_array;  // language i at index i - 1
-  int language_data_total = 0;
-  int language_data_counter = 0;
-  bool language_data_loaded = false;
-  // lang_<name>: the texts of each downloaded language, by key, as the
-  // service's form answer carried them (still percent-encoded once).
-  std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> lang_tables;
-
   // Set-up constants (written on every setup entry).
   std::vector<std::string> kind_detail_buff_name_array;
   std::vector<KindDetail> kind_detail_array;  // kind k at index k - 1
@@ -143,9 +135,14 @@ struct RoomFields {
 
 
 // GameRoot implements the interfaces of its groups: what the kit and the room
-// list and the meta screens use of the game, and what the game does on their events.
-class GameRoot final : private KitHost, private KitCallbacks, private RoomListHost, private RoomListCallbacks,
-                       private MetaHost {
+// list, the meta screens and the language texts use of the game, and what the
+// game does on their events.
+class GameRoot final : private KitHost,
+                       private KitCallbacks,
+                       private RoomListHost,
+                       private RoomListCallbacks,
+                       private MetaHost,
+                       private LanguagesHost {
  public:
   // `symbols` must outlive the GameRoot; platform.stage must be set.
   GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings settings);
@@ -190,6 +187,7 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
 
  public:
   RunFields run;
+  Languages languages;  // the language texts and the choice (client/web/languages.h)
   WebAccount account;  // who is logged in, the web session, score and coins (client/web/web_account.h)
   RoomFields room;
   // The match (client/match/match.h), reaching the game through its host
@@ -208,7 +206,7 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   void quaxel_preloadcomplete();
   void intro_animation_skip_button_pressed1();
   void intro_animation_skip_button_pressed2();
-  void language_loaded_start_the_game();
+  void language_loaded_start_the_game() override;
   void start_game_button_pressed();
   void return_to_start_screen();
   void return_to_char_details();
@@ -243,22 +241,17 @@ class GameRoot final : private KitHost, private KitCallbacks, private RoomListHo
   // --- Geo-IP ------------------------------------------------------------
   void request_geoip();
 
-  // --- Localisation (client/web/localisation*.cpp) ------------------------
-  void load_language_php(std::string_view language);
-  void call_complete(const HttpResult& answer);
-  void fetch_lang_txt(std::string_view key, TextField& field);
-  [[nodiscard]] std::string return_lang_txt(std::string_view key) const override;
+  // --- Localisation: the texts are the `languages` group (client/web/languages.h);
+  // the language dialog is screen flow (localisation_dialog.cpp).
+  [[nodiscard]] std::string return_lang_txt(std::string_view key) const override {
+    return languages.return_lang_txt(key);
+  }
   void check_for_first_language_selection();
   void open_language_selection();
   void gui_lan_selection_global_click(const DisplayObject& released);
   void apply_new_language_selection(std::string_view language);
   void gui_lan_selection_indicator_click();
   void update_lan_selection_indicator();
-  // Set-up: the stored choice and the language address; the download.
-  void choose_language_from_store();
-  void start_language_download();
-  // Fills a text field found by dotted path inside `scope`; missing ones are traced.
-  void fetch_lang_txt_into(DisplayObject& scope, std::string_view path, std::string_view key);
 
   // --- Operations that later subsystems fill ------------------------------
   // Web account, configuration and server status.

@@ -97,7 +97,7 @@ void GameRoot::show_tap_to_resume() {
   if (run.tap_to_resume_open_flag || !run.gui_tap_to_resume_mc.expired()) return;
   DisplayPtr overlay = create_symbol("gui_tap_to_resume");
   if (!overlay) return;
-  if (auto* text = dynamic_cast<TextField*>(overlay->find("text_tap_to_resume"))) fetch_lang_txt("tap_to_resume", *text);
+  if (auto* text = dynamic_cast<TextField*>(overlay->find("text_tap_to_resume"))) languages.fetch_lang_txt("tap_to_resume", *text);
   overlay->on_release = guarded_callback([this](TouchEvent&) { remove_tap_to_resume_execute(); });
   run.gui_tap_to_resume_mc = overlay->handle();
   overlay_layer_->add_child(std::move(overlay));

@@ -35,9 +35,9 @@ DisplayObject* GameRoot::lx_lobby_panel() {
 void GameRoot::fill_lobby_texts() {
   DisplayObject* panel = lx_lobby_panel();
   if (panel == nullptr) return;
-  fetch_lang_txt_into(*panel, "txt_rooms", "rooms");
-  fetch_lang_txt_into(*panel, "txt_filter_all", "all");
-  fetch_lang_txt_into(*panel, "txt_no_active_room", "no_active_room");
+  languages.fetch_lang_txt_into(*panel, "txt_rooms", "rooms");
+  languages.fetch_lang_txt_into(*panel, "txt_filter_all", "all");
+  languages.fetch_lang_txt_into(*panel, "txt_no_active_room", "no_active_room");
   const Progression& progress = account.progression;
   if (auto* line = panel->find_as<TextField>("txt_lobby_player_info")) {
     line->set_text(account.my_user_name + "   " + return_lang_txt("level") + ":" + printable(progress.my_level) +
@@ -79,17 +79,17 @@ void GameRoot::wire_lobby_widgets() {
 void GameRoot::build_room_list() {
   rooms.lobbex_create_room_list();
   if (DisplayPtr refresh = rooms.lx_refresh_list_timer.lock())
-    fetch_lang_txt_into(*refresh, "txt_refresh_list", "refresh_list");
-  if (DisplayPtr button = rooms.lx_create_room_button.lock()) fetch_lang_txt_into(*button, "label", "create_room");
+    languages.fetch_lang_txt_into(*refresh, "txt_refresh_list", "refresh_list");
+  if (DisplayPtr button = rooms.lx_create_room_button.lock()) languages.fetch_lang_txt_into(*button, "label", "create_room");
   if (DisplayPtr form = rooms.lobbex_create_room_fleet.lock()) {
-    fetch_lang_txt_into(*form, "txt_create_room", "create_room");
-    fetch_lang_txt_into(*form, "txt_room_name", "room_name");
-    fetch_lang_txt_into(*form, "txt_player_limit", "player_limit");
-    fetch_lang_txt_into(*form, "txt_map", "map");
-    fetch_lang_txt_into(*form, "txt_create", "create");
+    languages.fetch_lang_txt_into(*form, "txt_create_room", "create_room");
+    languages.fetch_lang_txt_into(*form, "txt_room_name", "room_name");
+    languages.fetch_lang_txt_into(*form, "txt_player_limit", "player_limit");
+    languages.fetch_lang_txt_into(*form, "txt_map", "map");
+    languages.fetch_lang_txt_into(*form, "txt_create", "create");
   }
   if (DisplayPtr shield = rooms.lx_quick_match_shield.lock())
-    fetch_lang_txt_into(*shield, "txt_quick_match", "connecting_to_the_server");
+    languages.fetch_lang_txt_into(*shield, "txt_quick_match", "connecting_to_the_server");
 }
 
 // room_wait: the lobby's list steps aside and the match's room wait panel opens.

@@ -23,7 +23,7 @@ constexpr std::array<LanguageButton, 3> kLanguages{{
 }  // namespace
 
 void GameRoot::check_for_first_language_selection() {
-  if (run.selected_language.empty()) open_language_selection();
+  if (languages.selected_language.empty()) open_language_selection();
 }
 
 void GameRoot::open_language_selection() {
@@ -33,7 +33,7 @@ void GameRoot::open_language_selection() {
     return;
   }
   dialog->visible = true;
-  fetch_lang_txt_into(*dialog, "txt_language", "language");
+  languages.fetch_lang_txt_into(*dialog, "txt_language", "language");
   dialog->on_release = guarded_callback([this](TouchEvent& event) {
     if (event.target != nullptr) gui_lan_selection_global_click(*event.target);
   });
@@ -53,7 +53,7 @@ void GameRoot::gui_lan_selection_global_click(const DisplayObject& released) {
 }
 
 void GameRoot::apply_new_language_selection(std::string_view language) {
-  run.selected_language = std::string(language);
+  languages.selected_language = std::string(language);
   write_quaxel_shared("selected_language", language);
   hide_on_screen("gui_lan_selection");
   return_to_start_screen();
@@ -65,7 +65,7 @@ void GameRoot::update_lan_selection_indicator() {
   DisplayObject* indicator = find_on_screen("gui_lan_selection_indicator");
   if (indicator == nullptr) return;
   for (size_t i = 0; i < kLanguages.size(); ++i) {
-    if (kLanguages[i].language == run.selected_language) indicator->goto_and_stop(static_cast<int>(i) + 1);
+    if (kLanguages[i].language == languages.selected_language) indicator->goto_and_stop(static_cast<int>(i) + 1);
   }
 }
 

@@ -29,9 +29,9 @@ void GameRoot::show_login_panel(int panel) {
 
 // A label and, for titles, the shadow drawn beneath it.
 void GameRoot::fill_shadowed_label(DisplayObject& scope, std::string_view path, std::string_view key) {
-  fetch_lang_txt_into(scope, path, key);
+  languages.fetch_lang_txt_into(scope, path, key);
   if (auto* shadow = dynamic_cast<TextField*>(scope.find_path(std::string(path) + "_shadow")))
-    fetch_lang_txt(key, *shadow);
+    languages.fetch_lang_txt(key, *shadow);
 }
 
 void GameRoot::show_login_loading(bool shown) {

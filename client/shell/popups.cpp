@@ -16,7 +16,7 @@ void GameRoot::pop_error(std::string_view text) {
   if (!popup) return;
   if (auto* message = dynamic_cast<TextField*>(popup->find("errortext"))) message->set_text(std::string(text));
   if (auto* label = dynamic_cast<TextField*>(popup->find("txt_done"))) {
-    fetch_lang_txt("done", *label);
+    languages.fetch_lang_txt("done", *label);
     label->touch_enabled = false;
   }
   const DisplayHandle handle = popup->handle();

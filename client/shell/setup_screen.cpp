@@ -31,12 +31,12 @@ void GameRoot::setup_entry() {
   run.signing_inputs = settings_.signing_inputs;
   create_web_api_client();
   run.client_config.reset_for_setup();
-  choose_language_from_store();
+  languages.choose_language_from_store(run.web_root);
   playing_ = false;
   if (run.restart_flag.value_or(false)) {
     go_to(Screen::start_screen, false);
   } else {
-    start_language_download();
+    languages.start_language_download();
   }
   meta.init_ad_network();
 }

@@ -55,7 +55,7 @@ void GameRoot::show_old_version_lock() {
   lock->goto_and_stop(android_state);
   lock->visible = true;
   fill_shadowed_label(*lock, "text_gui_yay", "yay_new_update");
-  fetch_lang_txt_into(*lock, "text_gui_update_content", "update_explanation_android");
+  languages.fetch_lang_txt_into(*lock, "text_gui_update_content", "update_explanation_android");
   if (DisplayObject* store = lock->find("gui_update_app_button_android")) {
     store->on_release = guarded_callback([this](TouchEvent&) {
       if (!platform_.links.open(run.url_android_play_market)) trace("The store page could not be opened");

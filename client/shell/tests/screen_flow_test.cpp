@@ -69,7 +69,7 @@ TEST(Setup, StaysWithoutALanguageServiceAndSaysNothing) {
   h.frames(20 * 60);
   EXPECT_EQ(h.game().current_screen(), Screen::setup);
   EXPECT_FALSE(h.game().fields().print("errorpopup") == "true");
-  EXPECT_FALSE(h.game().run.language_data_loaded);
+  EXPECT_FALSE(h.game().languages.language_data_loaded);
 }
 
 TEST(Language, DownloadsListThenEachLanguageInOrder) {
@@ -79,7 +79,7 @@ TEST(Language, DownloadsListThenEachLanguageInOrder) {
   h.start();
   ASSERT_TRUE(h.wait_screen(Screen::start_screen, 20000));
   EXPECT_EQ(service.requests(), (std::vector<std::string>{"<list>", "English", "German"}));
-  EXPECT_TRUE(h.game().run.language_data_loaded);
+  EXPECT_TRUE(h.game().languages.language_data_loaded);
   EXPECT_EQ(h.game().run.my_flag, "de");
 }
 
@@ -90,10 +90,10 @@ TEST(Language, LookupDecodesTheSecondEncoding) {
   h.start();
   ASSERT_TRUE(h.wait_screen(Screen::start_screen, 20000));
   EXPECT_EQ(h.game().return_lang_txt("percent"), "");  // no language chosen yet
-  h.game().run.selected_language = "English";
+  h.game().languages.selected_language = "English";
   EXPECT_EQ(h.game().return_lang_txt("percent"), "100% + more");
   EXPECT_EQ(h.game().return_lang_txt("no_such_key"), "");
-  h.game().run.selected_language = "Klingon";
+  h.game().languages.selected_language = "Klingon";
   EXPECT_EQ(h.game().return_lang_txt("percent"), "");
 }
 
@@ -108,22 +108,22 @@ TEST(Language, AnswersByKind) {
   GameRoot& g = h.game();
   const auto answer = [](std::string body) { return HttpResult{true, 200, std::move(body), ""}; };
 
-  g.call_complete(answer("langcnt=0"));
-  EXPECT_EQ(g.run.language_data_counter, 0);
+  g.languages.call_complete(answer("langcnt=0"));
+  EXPECT_EQ(g.languages.language_data_counter, 0);
 
-  g.call_complete(answer("langcnt=2&lang1=English&lang2=German"));
-  EXPECT_EQ(g.run.language_data_counter, 2);  // English asked for
-  EXPECT_EQ(g.run.language_name_array, (std::vector<std::string>{"English", "German"}));
-  g.call_complete(answer("done=OK"));
-  EXPECT_EQ(g.run.language_data_counter, 3);  // German asked for
-  EXPECT_TRUE(g.run.lang_tables.contains("English"));
+  g.languages.call_complete(answer("langcnt=2&lang1=English&lang2=German"));
+  EXPECT_EQ(g.languages.language_data_counter, 2);  // English asked for
+  EXPECT_EQ(g.languages.language_name_array, (std::vector<std::string>{"English", "German"}));
+  g.languages.call_complete(answer("done=OK"));
+  EXPECT_EQ(g.languages.language_data_counter, 3);  // German asked for
+  EXPECT_TRUE(g.languages.lang_tables.contains("English"));
   // A language answer that announces again starts over.
-  g.call_complete(answer("langcnt=1&lang1=Turkish"));
-  EXPECT_EQ(g.run.language_name_array, (std::vector<std::string>{"Turkish"}));
-  g.call_complete(answer("done=Tamam"));
-  EXPECT_TRUE(g.run.language_data_loaded);
+  g.languages.call_complete(answer("langcnt=1&lang1=Turkish"));
+  EXPECT_EQ(g.languages.language_name_array, (std::vector<std::string>{"Turkish"}));
+  g.languages.call_complete(answer("done=Tamam"));
+  EXPECT_TRUE(g.languages.language_data_loaded);
   EXPECT_EQ(g.current_screen(), Screen::start_screen);
-  EXPECT_FALSE(g.run.lang_tables.contains("German"));
+  EXPECT_FALSE(g.languages.lang_tables.contains("German"));
 }
 
 TEST(Language, AStoredLanguageTheServiceNoLongerHasShowsEmptyTexts) {
@@ -165,7 +165,7 @@ TEST(Language, FirstRunChoiceIsStoredAndTheNextRunStartsInIt) {
   again.start();
   ASSERT_TRUE(again.wait_screen(Screen::start_screen, 20000));
   EXPECT_FALSE(again.shown("gui_lan_selection"));
-  EXPECT_EQ(again.game().run.selected_language, "German");
+  EXPECT_EQ(again.game().languages.selected_language, "German");
   EXPECT_EQ(again.text_of("button_exit_game.txt_exit"), "Beenden");
 }
 
@@ -202,7 +202,7 @@ TEST(Setup, ReturningEndsTheAccountButKeepsTheTexts) {
   h.game().return_to_start_screen();
   EXPECT_EQ(h.game().account.user_id, 1);
   EXPECT_EQ(h.game().account.progression.my_score, 0);
-  EXPECT_TRUE(h.game().run.lang_tables.contains("English"));
+  EXPECT_TRUE(h.game().languages.lang_tables.contains("English"));
   ASSERT_TRUE(h.game().account.api);
   EXPECT_FALSE(h.game().account.api->session_is_open());
   EXPECT_EQ(h.game().account.api->apiurl(), service.root() + "dbfunc2.php");

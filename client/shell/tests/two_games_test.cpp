@@ -44,8 +44,8 @@ TEST(TwoGames, ShareOneLoopAndStayApart) {
     return a.game->current_screen() == Screen::start_screen && b.game->current_screen() == Screen::start_screen;
   }, 20000));
   a.game->apply_new_language_selection("German");
-  EXPECT_EQ(a.game->run.selected_language, "German");
-  EXPECT_EQ(b.game->run.selected_language, "");
+  EXPECT_EQ(a.game->languages.selected_language, "German");
+  EXPECT_EQ(b.game->languages.selected_language, "");
 
   b.stage.key_down(KeyEvent{keycode::back, ""});
   EXPECT_TRUE(b.game->has_ended());

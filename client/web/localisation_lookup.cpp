@@ -1,15 +1,16 @@
 // Looking up texts in the chosen language. Without a table for it (none
 // chosen yet, or a name the service did not announce) a field keeps its
 // layout text and a look-up gives "".
-#include "client/shell/game_root.h"
+#include "client/platform/display/text_field.h"
+#include "client/web/languages.h"
 #include "client/web/localisation_text.h"
 
 namespace boomgrid {
 namespace {
 
-const std::string* find_text(const RunFields& run, std::string_view key, bool& has_table) {
-  auto table = run.lang_tables.find(run.selected_language);
-  has_table = table != run.lang_tables.end();
+const std::string* find_text(const LanguageFields& fields, std::string_view key, bool& has_table) {
+  auto table = fields.lang_tables.find(fields.selected_language);
+  has_table = table != fields.lang_tables.end();
   if (!has_table) return nullptr;
   auto text = table->second.find(key);
   return text == table->second.end() ? nullptr : &text->second;
@@ -17,9 +18,9 @@ const std::string* find_text(const RunFields& run, std::string_view key, bool& h
 
 }  // namespace
 
-void GameRoot::fetch_lang_txt(std::string_view key, TextField& field) {
+void Languages::fetch_lang_txt(std::string_view key, TextField& field) const {
   bool has_table = false;
-  const std::string* text = find_text(run, key, has_table);
+  const std::string* text = find_text(*this, key, has_table);
   field.touch_enabled = false;
   if (text == nullptr) {
     trace(std::string(has_table ? " fetch_lang_txt missing key " : " fetch_lang_txt error ") + std::string(key));
@@ -28,9 +29,9 @@ void GameRoot::fetch_lang_txt(std::string_view key, TextField& field) {
   field.set_text(decode_language_text(*text));
 }
 
-std::string GameRoot::return_lang_txt(std::string_view key) const {
+std::string Languages::return_lang_txt(std::string_view key) const {
   bool has_table = false;
-  const std::string* text = find_text(run, key, has_table);
+  const std::string* text = find_text(*this, key, has_table);
   if (text == nullptr) {
     trace(std::string(has_table ? " return_lang_txt missing key " : " return_lang_txt error ") + std::string(key));
     return {};
@@ -38,7 +39,7 @@ std::string GameRoot::return_lang_txt(std::string_view key) const {
   return decode_language_text(*text);
 }
 
-void GameRoot::fetch_lang_txt_into(DisplayObject& scope, std::string_view path, std::string_view key) {
+void Languages::fetch_lang_txt_into(DisplayObject& scope, std::string_view path, std::string_view key) const {
   auto* field = dynamic_cast<TextField*>(scope.find_path(path));
   if (field == nullptr) {
     trace("No text field " + std::string(path) + " for " + std::string(key));
