@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the layouts of the meta screens (meta_panels.json): the lobby's
-high-score button and panel, and (as they join) the store, the badge list,
-the badge popup and the game menu.
+high-score button and panel, the inside of the character details' power-up
+panel (inventory and store) and badge panel, and the badge popup of the
+match screen.
 
 It draws with the shell's primitives and palette. Widths are chosen for the
 longest language text of each label in assets/lang. Run it after changing
@@ -64,6 +65,95 @@ def highscore_button():
         text("txt_highscore_list", 46, 10, 134, 22, "Highscore List", size=15, color=WHITE, align="center")]}
 
 
+# ------------------------------------------------------------ power-ups
+
+POWERUPS = ["shield", "bomb_up", "speed_up", "fire_up", "trap", "invisibility"]  # icon numbers 1..6
+
+
+def powerup_icon(name, x, y, scale=0.75):
+    """One look per icon number, each the kind's large picture."""
+    looks = [bitmap("match/powerup_%s_large" % kind, 0, 0, frames=[i + 1, i + 1], scale=scale)
+             for i, kind in enumerate(POWERUPS)]
+    return clip(name, x, y, looks, looks=len(POWERUPS))
+
+
+def hidden_field(name):
+    return text(name, 0, 0, 1, 1, "", size=1, visible=False)
+
+
+def inventory_row(k):
+    x = 0 if k % 2 == 1 else 276
+    y = ((k - 1) // 2) * 76
+    return clip("gui_my_powerup_%d" % k, x, y, [
+        rrect(0, 0, 266, 70, WHITE, radius=10, fill_alpha=0.75, line=INK, line_width=2),
+        powerup_icon("gui_powerup_icon_holder", 8, 11),
+        text("powerup_name", 62, 8, 196, 22, "", size=15),
+        text("powerup_duration", 62, 32, 100, 22, "", size=13, color=NAVY),
+        button("gui_powerup_store_item_buy_more", 160, 30, 98, 32, "txt_buy_more", "Buy More", GREEN, GREEN_DARK,
+               size=13),
+        hidden_field("powerup_type")], visible=False)
+
+
+def store_item(k):
+    x = 0 if k % 2 == 1 else 276
+    y = ((k - 1) // 2) * 104
+    return clip("gui_powerup_store_item%d" % k, x, y, [
+        rrect(0, 0, 266, 98, WHITE, radius=10, fill_alpha=0.75, line=INK, line_width=2),
+        powerup_icon("gui_powerup_store_icon_holder", 8, 10),
+        text("powerup_name", 62, 8, 196, 22, "", size=15),
+        text("powerup_description", 62, 30, 196, 20, "", size=13, color=NAVY),
+        bitmap("ui/icon_coin", 10, 62, scale=0.75),
+        text("powerup_price", 38, 64, 80, 22, "", size=16, color=ORANGE_DARK),
+        button("gui_powerup_store_item_buy", 150, 56, 108, 34, "txt_buy", "Buy", GREEN, GREEN_DARK, size=15),
+        hidden_field("powerup_data_shop_id"), hidden_field("powerup_data_price")], visible=False)
+
+
+def powerups_content():
+    """The inside of gui_my_powerups: look 1 the inventory, look 2 the store."""
+    kids = [dict(inventory_row(k), frames=[1, 1]) for k in range(1, 7)]
+    kids += [dict(store_item(k), frames=[2, 2]) for k in range(1, 5)]
+    arrows = [("gui_powerup_store_page_prev", 150, "icon_arrow_left"), ("gui_powerup_store_page_next", 330, "icon_arrow_right")]
+    for name, x, icon in arrows:
+        kids.append({"type": "button", "name": name, "x": x, "y": 206, "looks": 3, "frames": [2, 2], "visible": False,
+                     "children": [bitmap("ui/button_round_blue", 0, 0, frames=[1, 2]),
+                                  bitmap("ui/button_round_blue_pressed", 0, 0, frames=[3, 3]),
+                                  bitmap("ui/" + icon, 8, 7)]})
+    kids.append(bitmap("ui/icon_coin", 436, -34, frames=[2, 2]))
+    kids.append(text("gui_my_coin_text", 470, -31, 70, 24, "0", size=17, color=ORANGE_DARK, frames=[2, 2]))
+    kids.append(dict(round_button("gui_powerup_store_exit_button", 542, -34, 34, RED, RED_DARK, CLOSE), frames=[2, 2]))
+    return {"frames": 2, "w": 560, "h": 240, "children": kids}
+
+
+# ------------------------------------------------------------ badges
+
+def badge_view(k):
+    col, row = (k - 1) % 6, (k - 1) // 6
+    return clip("gui_badge_view%d" % k, col * 88, row * 114, [
+        rrect(0, 0, 82, 108, WHITE, radius=10, fill_alpha=0.6, line=INK, line_width=2),
+        {"type": "image_holder", "name": "gui_badge_holder", "x": 11, "y": 6, "w": 60, "h": 60},
+        text("txt_badge_name", 3, 68, 76, 38, "", size=11, align="center", multiline=True, wrap=True)])
+
+
+def badge_list():
+    """The inside of gui_my_badges: twelve views, and the one hidden loader
+    the list's images come through one at a time."""
+    kids = [badge_view(k) for k in range(1, 13)]
+    kids.append({"type": "image_holder", "name": "badge_loader", "x": 0, "y": 0, "w": 1, "h": 1, "visible": False})
+    return {"w": 524, "h": 228, "children": kids}
+
+
+def badge_popup():
+    """Shown over the arena for five seconds per earned badge."""
+    return {"w": 300, "h": 86, "children": [
+        rrect(4, 6, 300, 86, NIGHT, radius=14, fill_alpha=0.35),
+        rrect(0, 0, 300, 86, PANEL, radius=14, line=INK, line_width=3),
+        rrect(8, 8, 70, 70, YELLOW, radius=12, fill_alpha=0.5),
+        {"type": "image_holder", "name": "gui_badge_holder", "x": 11, "y": 11, "w": 64, "h": 64},
+        bitmap("ui/icon_medal", 262, 8, scale=0.75),
+        text("txt_badge_new", 88, 10, 170, 22, "", size=13, color=NAVY),
+        text("txt_badge_name", 88, 32, 200, 46, "", size=17, multiline=True, wrap=True)]}
+
+
 def write(name, symbols):
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
     with open(path, "w") as out:
@@ -75,6 +165,9 @@ def main():
     write("meta_panels.json", {
         "gui_highscore_lib": highscore_panel(),
         "highscore_list_button_lib": highscore_button(),
+        "gui_my_powerups_content_lib": powerups_content(),
+        "gui_badge_list_lib": badge_list(),
+        "gui_badge_popup_lib": badge_popup(),
     })
 
 

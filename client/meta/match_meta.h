@@ -4,6 +4,8 @@
 // the power-up list at a match start, the clouds and the help panel). Meta
 // implements it; the match holds a MatchMeta& and knows nothing else of it.
 
+#include <string_view>
+
 namespace boomgrid {
 
 // What the ad policy reads of the match each frame.
@@ -19,6 +21,16 @@ class MatchMeta {
   // A banner is wanted while the player is not playing: spectating, dead,
   // waiting for the next match, or waiting for the clock.
   virtual void check_for_ads_to_show(const AdConditions& now) = 0;
+
+  // Badge counting: one event of the own player (nothing for a guest), and
+  // at each match end, right after counting matches_played, the release.
+  virtual void trigger_badge(std::string_view counter_name, int amount = 1) = 0;
+  virtual void release_badge_buckets() = 0;
+  // Once per match frame: the popups of earned badges, 5 s each.
+  virtual void handle_badge_popups() = 0;
+  // At each match start with 1: the service counts the match and its answer
+  // goes to MetaHost::set_my_powerup_effects.
+  virtual void request_and_generate_my_powerups_array(int decrement) = 0;
 
  protected:
   ~MatchMeta() = default;

@@ -38,6 +38,9 @@ class Meta : public MetaFields, public MatchMeta {
   Meta(const Meta&) = delete;
   Meta& operator=(const Meta&) = delete;
 
+  // Every set-up pass: a new account holds no power-ups.
+  void reset_for_setup() { store = {}; }
+
   // --- Ads and analytics (ad_policy.cpp) ---------------------------------------
   // The set-up screen: the usage session, then the ad layer.
   void start_analytics_session();
@@ -71,7 +74,43 @@ class Meta : public MetaFields, public MatchMeta {
   void alltime_highscore_received(const FormFields& answer);
   void daily_highscore_received(const FormFields& answer);
 
+  // --- Badges (badges.cpp) ------------------------------------------------------
+  void call_badge_increment_counter(std::string_view counter_name, int64_t count);
+  void badge_count_updated(const FormFields& answer);
+  void gained_new_badge(std::string badge_name, std::string image, std::string badge_id);
+  void open_badge_popup(const EarnedBadge& badge);
+  void close_badge_popup();
+  void reset_badge_queues();  // the login screen set-up
+  void player_get_badges_complete(const FormFields& answer);
+  void player_get_badges_loadimage_next();
+  void onBadgeLoaderReady();
+  void onBadgeLoaderError();
+  void player_get_badges_loadimage_complete();
+  void player_badges_show_page();
+  void player_badges_next_page();
+  void player_badges_prev_page();
+  void show_my_badges();  // gui_my_badges_button
+  [[nodiscard]] std::string badge_image_url_prefix() const;
+
+  // --- Power-ups (powerups.cpp) -------------------------------------------------
+  void gui_my_powerups_button();
+  void open_my_powerups();
+  void show_my_powerups_list();
+  void player_get_powerups_complete(const FormFields& answer);
+  void gui_my_powerups_exit_button();
+  void open_powerup_store(std::string_view service_name);
+  void shop_get_inventory_complete(const FormFields& answer);
+  void generate_powerup_store();
+  void powerup_store_buy_item(std::string_view shop_id);
+  void powerup_store_buy_item_complete(const FormFields& answer);
+  // The panel's buttons, by the released control's name.
+  void powerup_store_click(const DisplayObject& released);
+
   // --- What the match calls (MatchMeta) -----------------------------------------
+  void trigger_badge(std::string_view counter_name, int amount = 1) override;
+  void release_badge_buckets() override;
+  void handle_badge_popups() override;
+  void request_and_generate_my_powerups_array(int decrement) override;
   void check_for_ads_to_show(const AdConditions& now) override;
 
  private:
@@ -81,6 +120,13 @@ class Meta : public MetaFields, public MatchMeta {
     return guard_(std::move(fn));
   }
   void show_highscore_list(std::string_view list_name, const FormFields& answer);
+  [[nodiscard]] DisplayObject* badge_popup();
+  [[nodiscard]] DisplayObject* badge_list();
+  [[nodiscard]] DisplayObject* powerups_panel() const;
+  [[nodiscard]] DisplayObject* powerups_content();
+  void show_powerups_look(int look);
+  void powerup_store_page_step(int step);
+  void powerup_store_item_buy(const DisplayObject& button);
   // Runs one call of the ad layer, tracing a failure under `what`.
   template <class F>
   void ad_call(std::string_view what, F call);

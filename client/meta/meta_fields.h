@@ -1,5 +1,12 @@
 #pragma once
 // The fields of the meta screens, by part. Each part says when it is reset.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/meta/badge_counting.h"
+#include "client/meta/owned_powerup.h"
+#include "client/meta/powerup_lists.h"
 #include "client/platform/display/display_object.h"
 
 namespace boomgrid {
@@ -15,9 +22,36 @@ struct HighscoreFields {
   DisplayHandle button_holder;         // highscore_list_button with its label
 };
 
+// Badges. The buckets and the popup queue (with its timer) are emptied by
+// every login screen set-up; the list is rebuilt on each opening of the
+// character details.
+struct BadgeListEntry {
+  std::string badge_name;        // the display text
+  std::string badge_image_url;   // the image key
+  bool badge_displayobject = false;  // its image loaded (the views show it from the image store)
+};
+struct BadgeFields {
+  BadgeBuckets badge_bucket_array;
+  BadgePopupQueue badges_to_pop_array;  // and badge_popup_timer
+  std::vector<BadgeListEntry> badge_objects;
+  int64_t badge_loader_ptr = -1;
+  int64_t badge_page = 0;
+  int64_t badge_list_generation = 0;  // answers of an older list's loads are dropped
+};
+
+// The power-up inventory (for the run; replaced by every good answer) and the
+// store of the panel (rebuilt on each opening).
+struct StoreFields {
+  std::vector<OwnedPowerup> my_powerups_array;
+  std::vector<StoreOffer> powerup_store_item_array;
+  int powerup_store_page = 1;
+};
+
 struct MetaFields {
   AdFields ads;
   HighscoreFields highscores;
+  BadgeFields badges;
+  StoreFields store;
 };
 
 }  // namespace boomgrid

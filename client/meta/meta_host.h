@@ -46,6 +46,8 @@ class MetaHost {
   // the kit's room list box in it; null while there is none.
   [[nodiscard]] virtual DisplayObject* meta_lobby_panel() = 0;
   [[nodiscard]] virtual DisplayObject* meta_room_list_box() = 0;
+  // Where the match screen's popups go; null while the match is not shown.
+  [[nodiscard]] virtual DisplayObject* meta_match_scene() = 0;
 
   // --- Texts, popups, sound, settings ---------------------------------------
   [[nodiscard]] virtual std::string return_lang_txt(std::string_view key) const = 0;

@@ -140,14 +140,6 @@ void GameRoot::choose_game_type(bool quick_join) {
   go_to(Screen::lobby_setup, true);
 }
 
-void GameRoot::show_my_badges() {
-  if (account.is_this_player_a_guest(account.user_id)) {
-    pop_error(return_lang_txt("badges_na_in_guest_mode"));
-    return;
-  }
-  DisplayObject* menu = login_menu(screen_content());
-  if (DisplayObject* badges = menu != nullptr ? menu->find("gui_my_badges") : nullptr) badges->visible = true;
-}
 
 void GameRoot::hide_in_login_menu(std::string_view path) {
   DisplayObject* menu = login_menu(screen_content());

@@ -339,6 +339,7 @@ class GameRoot final : private KitHost,
   [[nodiscard]] int64_t meta_random_int(int64_t low, int64_t high) override { return random_int(low, high); }
   [[nodiscard]] DisplayObject* meta_lobby_panel() override { return lx_lobby_panel(); }
   [[nodiscard]] DisplayObject* meta_room_list_box() override { return rooms.lx_room_box.lock().get(); }
+  [[nodiscard]] DisplayObject* meta_match_scene() override;
   void set_my_powerup_effects(const std::vector<OwnedPowerup>& powerups) override;
   [[nodiscard]] static HouseBannerParts house_banner_parts(GameRoot& game);
 

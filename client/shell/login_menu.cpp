@@ -107,15 +107,8 @@ void GameRoot::gui_login_menu_global_click(const DisplayObject& released) {
   } else if (name == "button_badgelist_down") {
     player_badges_next_page();
   } else if (name == "gui_my_powerups_button") {
-    if (account.is_this_player_a_guest(account.user_id)) {
-      pop_error(return_lang_txt("powerups_na_in_guest_mode"));
-    } else {
-      open_my_powerups();
-    }
-  } else if (name == "gui_my_powerups_exit_button") {
-    generate_txt_user_details_info();
-    hide_in_login_menu("gui_my_powerups");
-  } else if (name.starts_with("gui_powerup_store_")) {
+    open_my_powerups();
+  } else if (name == "gui_my_powerups_exit_button" || name.starts_with("gui_powerup_store_")) {
     powerup_store_click(released);
   } else if (name == "gui_pass_change_done") {
     change_password();

@@ -25,6 +25,20 @@ void GameRoot::set_my_powerup_effects(const std::vector<OwnedPowerup>& powerups)
   trace("Power-ups handed to the match: " + std::to_string(powerups.size()));
 }
 
+// The character details' badge and power-up panels, and the login screen's
+// fresh start of the badge counting.
+void GameRoot::reset_badge_queues() { meta.reset_badge_queues(); }
+void GameRoot::player_get_badges_complete(const FormFields& answer) { meta.player_get_badges_complete(answer); }
+void GameRoot::player_badges_prev_page() { meta.player_badges_prev_page(); }
+void GameRoot::player_badges_next_page() { meta.player_badges_next_page(); }
+void GameRoot::show_my_badges() { meta.show_my_badges(); }
+void GameRoot::open_my_powerups() { meta.gui_my_powerups_button(); }
+void GameRoot::powerup_store_click(const DisplayObject& released) { meta.powerup_store_click(released); }
+
+DisplayObject* GameRoot::meta_match_scene() {
+  return current_screen() == Screen::match ? screen_content() : nullptr;
+}
+
 // The match chat bar's input takes the banner's place while it is open.
 void GameRoot::lx_chat_bar_hide_banner() { meta.chat_bar_hide_banner(); }
 void GameRoot::lx_chat_bar_show_banner() { meta.chat_bar_show_banner(); }

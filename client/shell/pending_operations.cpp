@@ -6,15 +6,7 @@
 
 namespace boomgrid {
 
-// Meta-game (client/meta): badges, the start screen's controls.
-void GameRoot::reset_badge_queues() {}
-// The badge list's answer ends the character details' loading indicator
-// even before the list itself is drawn, so the panel stays usable.
-void GameRoot::player_get_badges_complete(const FormFields&) { show_login_loading(false); }
-void GameRoot::player_badges_prev_page() {}
-void GameRoot::player_badges_next_page() {}
-void GameRoot::open_my_powerups() {}
-void GameRoot::powerup_store_click(const DisplayObject&) {}
+// Meta-game (client/meta): the start screen's controls.
 void GameRoot::button_more_games_clicked() {}
 void GameRoot::credits_button_clicked() {}
 void GameRoot::close_credits() {}

@@ -20,6 +20,7 @@ const std::vector<KindDetail>& character_table() {
 void GameRoot::setup_entry() {
   request_geoip();
   write_setup_defaults();
+  meta.reset_for_setup();
   meta.start_analytics_session();
   if (platform_.is_device) {
     install_lifecycle_hooks();

@@ -23,7 +23,6 @@ struct AccountFields {
   std::string register_user_name_backup;
   std::string register_password_backup;
   bool chat_disabled = false;
-  std::vector<std::string> my_powerups_array;
   bool return_to_char_details_flag = false;
   std::unique_ptr<ZelmoApi> api;  // the web API client, replaced on every setup
   // Login menu (client/shell/login_*.cpp, character_details.cpp): the kind the

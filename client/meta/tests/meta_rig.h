@@ -74,6 +74,8 @@ class RigHost final : public MetaHost {
     return symbols ? symbols(symbol, std::move(instance_name)) : nullptr;
   }
   Stage& stage() override { return *stage_; }
+  DisplayObject* match_scene = nullptr;
+  DisplayObject* meta_match_scene() override { return match_scene; }
   DisplayObject* meta_lobby_panel() override { return screen->find("gui_lobby_panel"); }
   DisplayObject* meta_room_list_box() override { return screen->find("lx_room_box"); }
   std::string return_lang_txt(std::string_view key) const override { return "<" + std::string(key) + ">"; }
