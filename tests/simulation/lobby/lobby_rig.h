@@ -21,6 +21,7 @@
 #include "client/platform/http_client.h"
 #include "client/platform/link_opener.h"
 #include "client/platform/render/headless_display.h"
+#include "client/platform/render/http_image_loader.h"
 #include "client/platform/silent_audio.h"
 #include "client/shell/game_root.h"
 #include "server/web/service/web_service.h"
@@ -79,13 +80,16 @@ class LobbyRig {
   LobbyRig(const LobbyRig&) = delete;
   LobbyRig& operator=(const LobbyRig&) = delete;
 
+  // The web service's SQLite file.
+  [[nodiscard]] std::filesystem::path web_database() const { return folder_ / "web" / "boomgrid-web.sqlite3"; }
   [[nodiscard]] std::string web_root() const { return "http://127.0.0.1:" + std::to_string(service->port()) + "/"; }
   [[nodiscard]] std::string port_of(size_t server) const { return std::to_string(rooms.at(server)->port()); }
 
   // A game started and waiting on the start screen.
   GameRoot& add_game() {
     auto game = std::make_unique<Game>();
-    game->stage = std::make_unique<Stage>(display.images(), nullptr, &display.fonts());
+    game->stage = std::make_unique<Stage>(display.images(), load_remote_images ? &image_loader : nullptr,
+                                          &display.fonts());
     Game* raw = game.get();
     const std::filesystem::path data = folder_ / ("game" + std::to_string(games_.size()));
     std::filesystem::create_directories(data);
@@ -180,6 +184,9 @@ class LobbyRig {
   TraceAds ads;
   TraceAnalytics analytics;
   HeadlessDisplay display;
+  // Games added after this is set fetch pictures from their addresses.
+  bool load_remote_images = false;
+  HttpImageLoader image_loader{display.images(), http};
   SymbolLibrary symbols;
   std::vector<std::unique_ptr<MemoryRoomServer>> rooms;
   std::unique_ptr<web::WebService> service;

@@ -1,0 +1,140 @@
+// A new player, logged in against the real web service: earns a badge and
+// finds it in the badge list with its image, buys a shield with coins and
+// sees it in the inventory, which the next match start is handed. In English
+// and in German, with screenshots of every panel.
+#include <sqlite3.h>
+
+#include "client/platform/display/controls.h"
+#include "tests/simulation/lobby/lobby_rig.h"
+
+namespace boomgrid::lobby_testing {
+namespace {
+
+void set_coins(const std::filesystem::path& database, const std::string& user_name, int coins) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE accounts SET coins = ? WHERE username = ?", -1, &statement, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_int(statement, 1, coins);
+  sqlite3_bind_text(statement, 2, user_name.c_str(), -1, SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+}
+
+void type(GameRoot& game, std::string_view path, std::string text) {
+  auto* field = dynamic_cast<TextField*>(game.stage().root().find_path(path, true));
+  ASSERT_NE(field, nullptr) << path;
+  field->set_text(std::move(text));
+}
+
+bool popup_says(GameRoot& game, const std::string& text) {
+  return LobbyRig::shown(game, "errorpopup") && LobbyRig::text_of(game, "errorpopup.errortext") == text;
+}
+
+class AccountMeta : public ::testing::TestWithParam<std::string> {
+ protected:
+  AccountMeta() { rig.load_remote_images = true; }
+
+  std::string shot(const std::string& name) { return name + "_" + GetParam(); }
+
+  // Register and log in as a new player would; ends on the character details.
+  void log_in(GameRoot& game, const std::string& name) {
+    game.start_game_button_pressed();
+    ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::login_screen && LobbyRig::shown(game, "button_register"); }));
+    ASSERT_TRUE(rig.tap(game, "button_register"));
+    type(game, "register_user_name", name);
+    type(game, "register_password", "secret123");
+    type(game, "register_e_mail", name + "@example.org");
+    ASSERT_TRUE(rig.tap(game, "button_create_account"));
+    ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(game, "errorpopup"); }));
+    game.stage().root().find_path("errorpopup", true)->remove_from_parent();
+    ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(game, "button_login"); }));
+    type(game, "input_user_name", name);
+    type(game, "input_password", "secret123");
+    ASSERT_TRUE(rig.tap(game, "button_login"));
+    ASSERT_TRUE(rig.wait([&] { return game.account.api && game.account.api->session_is_open() &&
+                                      LobbyRig::shown(game, "gui_my_powerups_button") &&
+                                      !LobbyRig::shown(game, "gui_login_loading"); }));
+  }
+
+  LobbyRig rig{std::vector<RoomServerSetup>{RoomServerSetup{}}};
+};
+
+TEST_P(AccountMeta, BuysAShieldWithCoinsAndFindsAnEarnedBadgeInTheList) {
+  GameRoot& game = rig.add_game();
+  if (GetParam() == "de") {
+    game.apply_new_language_selection("German");
+    ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::start_screen && game.return_lang_txt("buy") == "Kaufen"; }));
+  }
+  const std::string name = "meta" + GetParam();
+  log_in(game, name);
+
+  // A match end as the match reports it: the first match earns badge 1.
+  game.meta.trigger_badge("matches_played");
+  game.meta.trigger_badge("bombs_placed");
+  game.meta.release_badge_buckets();
+  ASSERT_TRUE(rig.wait([&] { return !game.meta.badges.badges_to_pop_array.waiting().empty(); }));
+  EXPECT_EQ(game.meta.badges.badges_to_pop_array.waiting().front().badge_id, "1");
+
+  // Back to the character details: the list is asked for again and shows it.
+  game.show_character_details_screen();
+  ASSERT_TRUE(rig.wait([&] { return !LobbyRig::shown(game, "gui_login_loading") && game.meta.badges.badge_objects.size() == 1 &&
+                                    game.meta.badges.badge_loader_ptr == 1; }));
+  ASSERT_TRUE(rig.tap(game, "gui_my_badges_button"));
+  EXPECT_TRUE(LobbyRig::shown(game, "gui_my_badges"));
+  EXPECT_EQ(LobbyRig::text_of(game, "gui_badge_view1.txt_badge_name"), game.return_lang_txt("badge_name_1"));
+  EXPECT_TRUE(game.meta.badges.badge_objects[0].badge_displayobject);
+  auto* image = dynamic_cast<ImageHolder*>(game.stage().root().find_path("gui_badge_view1.gui_badge_holder", true));
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(rig.wait([&] { return image->loaded(); }));
+  EXPECT_FALSE(LobbyRig::shown(game, "button_badgelist_down"));
+  EXPECT_TRUE(rig.screenshot(game, shot("badge_list")));
+  ASSERT_TRUE(rig.tap(game, "gui_my_badges_exit_button"));
+
+  // Coins as some matches would have paid them; the details show them after a new log-in view.
+  set_coins(rig.web_database(), name, 6);
+  game.account.change_my_local_coin(6);
+  ASSERT_TRUE(rig.tap(game, "gui_my_powerups_button"));
+  ASSERT_TRUE(rig.wait([&] { return rig.traced(game, "") && game.meta.store.my_powerups_array.empty() &&
+                                    LobbyRig::shown(game, "gui_my_powerups"); }));
+  rig.wait([] { return false; }, 300);
+  EXPECT_TRUE(rig.screenshot(game, shot("powerups_empty")));
+
+  // The store of shields: the cheapest costs 6, all the player has.
+  game.meta.open_powerup_store("shield");
+  ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(game, "gui_powerup_store_item1"); }));
+  EXPECT_EQ(LobbyRig::text_of(game, "gui_powerup_store_item1.powerup_price"), "6");
+  EXPECT_TRUE(rig.screenshot(game, shot("store_shields")));
+  ASSERT_TRUE(rig.tap(game, "gui_powerup_store_item2.gui_powerup_store_item_buy"));
+  EXPECT_TRUE(popup_says(game, game.return_lang_txt("not_enough_coins")));
+  EXPECT_TRUE(rig.screenshot(game, shot("store_not_enough_coins")));
+  game.stage().root().find_path("errorpopup", true)->remove_from_parent();
+  ASSERT_TRUE(rig.tap(game, "gui_powerup_store_item1.gui_powerup_store_item_buy"));
+  ASSERT_TRUE(rig.wait([&] { return popup_says(game, game.return_lang_txt("bought_powerup")); }));
+  EXPECT_EQ(game.account.progression.my_coin, 0);
+  ASSERT_TRUE(rig.wait([&] { return game.meta.store.my_powerups_array.size() == 1; }));
+  EXPECT_EQ(game.meta.store.my_powerups_array[0], (OwnedPowerup{"powerup_shield", 3, "shield"}));
+  game.stage().root().find_path("errorpopup", true)->remove_from_parent();
+  EXPECT_TRUE(LobbyRig::shown(game, "gui_my_powerup_1"));
+  EXPECT_EQ(LobbyRig::text_of(game, "gui_my_powerup_1.powerup_name"), game.return_lang_txt("powerup_shield"));
+  EXPECT_TRUE(rig.screenshot(game, shot("powerups_with_shield")));
+
+  // A match start counts the match against it; its answer still counts that
+  // match, so the shield works in it, and the next start finds one match less.
+  game.meta.request_and_generate_my_powerups_array(1);
+  rig.wait([] { return false; }, 300);
+  EXPECT_EQ(game.meta.store.my_powerups_array.at(0).duration, 3);
+  game.meta.request_and_generate_my_powerups_array(1);
+  ASSERT_TRUE(rig.wait([&] { return game.meta.store.my_powerups_array.size() == 1 &&
+                                    game.meta.store.my_powerups_array[0].duration == 2; }));
+  ASSERT_TRUE(rig.tap(game, "gui_my_powerups_exit_button"));
+  EXPECT_FALSE(LobbyRig::shown(game, "gui_my_powerups"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AccountMeta, ::testing::Values("en", "de"));
+
+}  // namespace
+}  // namespace boomgrid::lobby_testing
