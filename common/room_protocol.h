@@ -122,6 +122,7 @@ inline constexpr std::string_view unknown_request = " Unknown request.";
 inline constexpr std::string_view bad_request = " Bad request.";
 inline constexpr std::string_view bad_room_arguments = " Bad room arguments.";
 inline constexpr std::string_view too_many_room_lists = " Too many room list requests. Please slow down.";
+inline constexpr std::string_view shutting_down = " This server is shutting down. Please try another one.";
 }  // namespace errors
 
 // ---- Reading lines -------------------------------------------------------

@@ -94,6 +94,12 @@ void AsioFront::stop() {
   ready_set_.cancel(ignored);
 }
 
+void AsioFront::stop_accepting() {
+  asio::error_code ignored;
+  acceptor_.close(ignored);
+  accept_retry_timer_.cancel();
+}
+
 void AsioFront::accept_next() {
   acceptor_.async_accept([this](const asio::error_code& error, asio::ip::tcp::socket socket) {
     if (stopped_ || error == asio::error::operation_aborted) return;
@@ -221,6 +227,7 @@ void AsioFront::queue(Connection& connection, Slice slice) {
   if (connection.queued + (connection.backlog.size() - connection.backlog_sent) + slice.size >
       settings_.write_queue_limit) {
     log("dropped conn " + std::to_string(connection.id) + ": write queue over limit");
+    ++queues_dropped_;
     drop(connection, true);
     return;
   }

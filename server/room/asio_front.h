@@ -47,12 +47,16 @@ class AsioFront final : public Outlet {
 
   // Stops accepting and drops every connection without telling the service.
   void stop();
+  // Stops accepting new connections; the open ones go on.
+  void stop_accepting();
 
   void send(ConnectionId id, std::string_view bytes) override;
   void send_to_each(std::span<const ConnectionId> ids, std::string_view bytes) override;
   void close(ConnectionId id) override;
 
   [[nodiscard]] std::size_t connection_count() const { return open_count_; }
+  // Connections dropped because their write queue went over its cap.
+  [[nodiscard]] std::uint64_t queues_dropped() const { return queues_dropped_; }
 
  private:
   struct Connection;
@@ -108,6 +112,7 @@ class AsioFront final : public Outlet {
   std::vector<char> read_buffer_;
   bool flush_posted_ = false;
   bool stopped_ = false;
+  std::uint64_t queues_dropped_ = 0;
 };
 
 }  // namespace boomgrid::room

@@ -22,6 +22,7 @@ void RoomEngine::handle_request(Client& client, std::string_view line, Millis no
       return;
     case Line::version:
       if (!version_accepted(rest)) {
+        count_refusal("old_version");
         refuse(client, texts::update_game, "client version " + std::string(rest.substr(0, 16)) + " too old");
         return;
       }
@@ -116,6 +117,11 @@ bool RoomEngine::create_room(Client& client, std::string_view request, Millis no
     send_error(client, texts::bad_request);
     return false;
   }
+  if (draining_) {
+    count_refusal("draining");
+    send_error(client, texts::shutting_down);
+    return false;
+  }
   // A "|" would split the room list entry, and the player limit decides the
   // slots; the client never sends either wrong. Every byte of them goes into
   // every room list answer.
@@ -126,6 +132,7 @@ bool RoomEngine::create_room(Client& client, std::string_view request, Millis no
     return false;
   }
   if (rooms_.size() >= settings_.max_rooms) {
+    count_refusal("room_limit");
     log("refused conn " + std::to_string(client.id) + ": room limit reached");
     send_error(client, texts::too_many_rooms);
     return false;
@@ -155,6 +162,11 @@ bool RoomEngine::enter_room(Client& client, std::string_view line, Millis now) {
   std::optional<EntryRequest> entry = parse_entry(line);
   if (!entry) {
     send_error(client, texts::bad_request);
+    return false;
+  }
+  if (draining_) {
+    count_refusal("draining");
+    send_error(client, texts::shutting_down);
     return false;
   }
   auto room = rooms_.find(entry->room);

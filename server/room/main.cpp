@@ -4,25 +4,58 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 
 #include "common/dev_defaults.h"
+#include "common/log_line.h"
+#include "server/room/listen_address.h"
 #include "server/room/room_config.h"
 #include "server/room/room_server.h"
 
 namespace {
 
 using namespace boomgrid::room;
+using boomgrid::LogFormat;
+using boomgrid::LogLevel;
 
-void log_line(std::string_view line) {
-  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  std::fprintf(stderr, "%s roomd: %.*s\n", stamp, static_cast<int>(line.size()), line.data());
-}
+// The program's log: standard error or a file, which SIGHUP opens again
+// (after a rotation). Written from the loop thread only.
+class ProgramLog {
+ public:
+  ProgramLog() = default;
+  ~ProgramLog() {
+    if (file_) std::fclose(file_);
+  }
+  ProgramLog(const ProgramLog&) = delete;
+  ProgramLog& operator=(const ProgramLog&) = delete;
+
+  [[nodiscard]] bool open(LogFormat format, const std::string& path) {
+    format_ = format;
+    path_ = path;
+    return reopen();
+  }
+  [[nodiscard]] bool reopen() {
+    if (path_.empty()) return true;
+    std::FILE* opened = std::fopen(path_.c_str(), "a");
+    if (!opened) return false;
+    if (file_) std::fclose(file_);
+    file_ = opened;
+    return true;
+  }
+  void write(LogLevel level, std::string_view message) const {
+    const std::string line =
+        boomgrid::format_log_line(format_, {std::chrono::system_clock::now(), level, "roomd", "", message});
+    std::FILE* out = file_ ? file_ : stderr;
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+  }
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+ private:
+  LogFormat format_ = LogFormat::text;
+  std::string path_;
+  std::FILE* file_ = nullptr;
+};
 
 std::string settings_help() {
   std::string text = "\nSettings (key=value lines in --config FILE; environment variables override the file,\n"
@@ -44,29 +77,56 @@ bool load_config(ServerConfig& config, const std::string& path, std::string& err
   return static_cast<bool>(status);
 }
 
-int run(const ServerConfig& config) {
-  RoomServer server(config, log_line);
-  asio::ip::tcp::endpoint bound;
-  try {
-    bound = server.listen();
-  } catch (const std::exception& error) {
-    log_line(error.what());
-    return 2;
-  }
-  if (config.room.hash_salt == boomgrid::dev_hash_salt) log_line("using the development hash salt");
-  if (config.room.hash_salt.empty()) log_line("hash envelope off (empty salt)");
-  std::string host = bound.address().to_string();
-  if (bound.address().is_v6()) host = "[" + host + "]";
-  log_line("listening on " + host + ":" + std::to_string(bound.port()));
+// A listen address that could never be bound is a settings error (exit 2),
+// not a failed start.
+bool valid_listen_address(const std::string& text) {
+  auto address = parse_listen_address(text);
+  if (!address) return false;
+  asio::error_code error;
+  (void)asio::ip::make_address(address->host, error);
+  return !error;
+}
 
-  asio::signal_set signals(server.io(), SIGINT, SIGTERM);
-  signals.async_wait([&](const asio::error_code& error, int) {
+std::string endpoint_text(const asio::ip::tcp::endpoint& endpoint) {
+  std::string host = endpoint.address().to_string();
+  if (endpoint.address().is_v6()) host = "[" + host + "]";
+  return host + ":" + std::to_string(endpoint.port());
+}
+
+int run(const ServerConfig& config, ProgramLog& log) {
+  RoomServer server(config, [&log](std::string_view line) { log.write(LogLevel::info, line); });
+  try {
+    const asio::ip::tcp::endpoint bound = server.listen();
+    const auto admin = server.listen_admin();
+    if (config.room.hash_salt == boomgrid::dev_hash_salt)
+      log.write(LogLevel::warning, "using the development hash salt");
+    if (config.room.hash_salt.empty()) log.write(LogLevel::warning, "hash envelope off (empty salt)");
+    log.write(LogLevel::info, "listening on " + endpoint_text(bound));
+    if (admin) log.write(LogLevel::info, "admin listening on " + endpoint_text(*admin));
+  } catch (const std::exception& error) {
+    log.write(LogLevel::error, error.what());
+    return 1;
+  }
+
+  asio::signal_set signals(server.io(), SIGINT, SIGTERM, SIGHUP);
+  int stop_requests = 0;
+  std::function<void(const asio::error_code&, int)> on_signal = [&](const asio::error_code& error, int number) {
     if (error) return;
-    RoomStatus status = server.status();
-    log_line("stopping with " + std::to_string(status.players) + " players in " + std::to_string(status.rooms) +
-             " rooms");
-    server.stop();
-  });
+    if (number == SIGHUP) {
+      if (!log.reopen()) {
+        log.write(LogLevel::error, "reload: cannot open the log file " + log.path() + " again; writing on to the old one");
+      } else {
+        log.write(LogLevel::info, "reload: log reopened; the other settings take effect on restart");
+      }
+    } else if (++stop_requests == 1) {
+      server.drain();
+    } else {
+      log.write(LogLevel::warning, "second stop signal: closing at once");
+      server.stop();
+    }
+    signals.async_wait(on_signal);
+  };
+  signals.async_wait(on_signal);
   server.run();
   return 0;
 }
@@ -76,19 +136,48 @@ int run(const ServerConfig& config) {
 int main(int argc, char** argv) {
   CLI::App app{"boomgrid-roomd: Boomgrid room server (rooms, slots, relaying, the shared clock)"};
   std::string listen;
+  std::string admin_listen;
   std::string config_path;
+  std::string log_format;
   app.add_option("--listen", listen, "HOST:PORT to accept connections on (default 127.0.0.1:7700)");
+  app.add_option("--admin-listen", admin_listen, "HOST:PORT of /health, /ready and /metrics (default: off)");
   app.add_option("--config", config_path, "settings file of key=value lines");
+  app.add_option("--log-format", log_format, "text or json (default text)");
+  app.set_version_flag("--version", std::string("boomgrid-roomd ") + BOOMGRID_VERSION);
   app.footer(settings_help());
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);
+    std::fprintf(stderr, "boomgrid-roomd: %s (see --help)\n", error.what());
+    return 2;
+  }
 
   ServerConfig config;
   std::string error;
   if (!load_config(config, config_path, error)) {
-    log_line("configuration: " + error);
+    std::fprintf(stderr, "boomgrid-roomd: configuration: %s\n", error.c_str());
     return 2;
   }
   if (!listen.empty()) config.listen = listen;
+  if (!admin_listen.empty()) config.operation.admin_listen = admin_listen;
+  if (!log_format.empty()) {
+    if (ConfigStatus status = set_config_value(config, "log_format", log_format); !status) {
+      std::fprintf(stderr, "boomgrid-roomd: --log-format expects text or json\n");
+      return 2;
+    }
+  }
+  for (const std::string* address : {&config.listen, &config.operation.admin_listen}) {
+    if (address->empty() || valid_listen_address(*address)) continue;
+    std::fprintf(stderr, "boomgrid-roomd: bad listen address '%s' (expected HOST:PORT, IPv6 in brackets)\n",
+                 address->c_str());
+    return 2;
+  }
+  ProgramLog log;
+  if (!log.open(config.operation.log_format, config.operation.log_file)) {
+    std::fprintf(stderr, "boomgrid-roomd: cannot open the log file %s\n", config.operation.log_file.c_str());
+    return 1;
+  }
   std::signal(SIGPIPE, SIG_IGN);
-  return run(config);
+  return run(config, log);
 }

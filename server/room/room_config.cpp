@@ -44,6 +44,38 @@ SettingsReader room_settings_reader(ServerConfig& config) {
   reader.integer("write_queue_limit", front.write_queue_limit, 1024, size_ceiling);
   reader.integer("tick_interval_ms", front.tick_interval_ms, 1, size_ceiling);
   reader.integer("close_linger_ms", front.close_linger_ms, 0, size_ceiling);
+  OperationSettings& operation = config.operation;
+  reader.custom(
+      "log_format",
+      [&operation](std::string_view value) -> std::optional<std::string> {
+        auto format = parse_log_format(value);
+        if (!format) return "expects text or json";
+        operation.log_format = *format;
+        return std::nullopt;
+      },
+      [&operation] { return std::string(operation.log_format == LogFormat::json ? "json" : "text"); });
+  reader.text("log_file", operation.log_file);
+  reader.integer("drain_timeout_ms", operation.drain_timeout_ms, 0, size_ceiling);
+  reader.text("admin_listen", operation.admin_listen);
+  reader.custom(
+      "metrics_allow",
+      [&operation](std::string_view value) -> std::optional<std::string> {
+        operation.metrics_allow.clear();
+        while (!value.empty()) {
+          const size_t comma = value.find(',');
+          std::string_view piece = value.substr(0, comma);
+          while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+          while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+          if (!piece.empty()) operation.metrics_allow.emplace_back(piece);
+          value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
+        }
+        return std::nullopt;
+      },
+      [&operation] {
+        std::string text;
+        for (const std::string& address : operation.metrics_allow) text += (text.empty() ? "" : ",") + address;
+        return text;
+      });
   return reader;
 }
 

@@ -5,7 +5,10 @@
 // answers through an Outlet. Several cores may live in one process (the
 // client's simulation tests run three).
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <string_view>
 
@@ -28,6 +31,14 @@ struct RoomStatus {
   std::size_t connections = 0;  // seated or not
 };
 
+// What the core has counted since it started, for the metrics. Reasons are
+// short fixed names ("idle", "line_rate", "draining", ...).
+struct RoomCounters {
+  std::uint64_t lines_in = 0;                          // complete lines received
+  std::map<std::string, std::uint64_t> refusals;       // requests or connections refused, by reason
+  std::map<std::string, std::uint64_t> dropped_lines;  // lines not relayed (failed envelope or sender check)
+};
+
 // Receives one finished log line (no line feed). Lines never hold the salt.
 using LogSink = std::function<void(std::string_view)>;
 
@@ -44,6 +55,12 @@ class RoomCore final : public LineService {
   void on_tick(Millis now) override;
 
   [[nodiscard]] RoomStatus status() const;
+  [[nodiscard]] const RoomCounters& counters() const;
+
+  // Shutting down: new rooms and entries into rooms are refused from now on
+  // (a player returning to the slot they left may still go back); the rooms
+  // there are play on.
+  void begin_drain();
 
  private:
   std::unique_ptr<detail::RoomEngine> engine_;

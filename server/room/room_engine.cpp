@@ -16,6 +16,8 @@ void RoomCore::on_bytes(ConnectionId id, std::string_view bytes, Millis now) { e
 void RoomCore::on_close(ConnectionId id, Millis) { engine_->disconnect(id); }
 void RoomCore::on_tick(Millis now) { engine_->tick(now); }
 RoomStatus RoomCore::status() const { return engine_->status(); }
+const RoomCounters& RoomCore::counters() const { return engine_->counters(); }
+void RoomCore::begin_drain() { engine_->begin_drain(); }
 
 namespace detail {
 
@@ -34,6 +36,7 @@ void RoomEngine::connect(ConnectionId id, std::string_view address, Millis now) 
   std::string who = "conn " + std::to_string(id) + " from " + std::string(address);
   if (clients_.size() >= settings_.max_connections) {
     log("refused " + who + ": server full");
+    count_refusal("server_full");
     outlet_.send(id, wire(room_protocol::error_line(texts::server_full), false));
     outlet_.close(id);
     return;
@@ -41,6 +44,7 @@ void RoomEngine::connect(ConnectionId id, std::string_view address, Millis now) 
   std::size_t& from_address = per_address_[std::string(address)];
   if (from_address >= settings_.max_connections_per_address) {
     log("refused " + who + ": too many connections from the address");
+    count_refusal("address_limit");
     outlet_.send(id, wire(room_protocol::error_line(texts::too_many_from_address), false));
     outlet_.close(id);
     return;
@@ -59,6 +63,7 @@ void RoomEngine::receive(ConnectionId id, std::string_view bytes, Millis now) {
     if (!client.gone) handle_line(client, line, now);
   });
   if (result == LineFramer::Result::too_long && !client.gone) {
+    count_refusal("line_too_long");
     refuse(client, texts::line_too_long, "line too long");
   }
   bury_gone();
@@ -79,6 +84,7 @@ void RoomEngine::tick(Millis now) {
       if (client.kicked && now - client.kicked_at >= settings_.kick_grace_ms) {
         end_connection(client, "kicked and did not quit", true);
       } else if (now - client.last_line_at >= settings_.idle_timeout_ms) {
+        count_refusal("idle");
         refuse(client, texts::timed_out, "idle");
       }
     }
@@ -90,8 +96,10 @@ void RoomEngine::tick(Millis now) {
 RoomStatus RoomEngine::status() const { return {players_, rooms_.size(), clients_.size()}; }
 
 void RoomEngine::handle_line(Client& client, std::string_view line, Millis now) {
+  ++counters_.lines_in;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (!client.rate.take(now)) {
+    count_refusal("line_rate");
     refuse(client, texts::too_many_lines, "too many lines");
     return;
   }

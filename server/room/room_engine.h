@@ -72,8 +72,11 @@ class RoomEngine {
   void disconnect(ConnectionId id);
   void tick(Millis now);
   [[nodiscard]] RoomStatus status() const;
+  [[nodiscard]] const RoomCounters& counters() const { return counters_; }
+  void begin_drain() { draining_ = true; }
 
  private:
+  void count_refusal(std::string_view reason) { ++counters_.refusals[std::string(reason)]; }
   // room_engine.cpp
   void handle_line(Client& client, std::string_view line, Millis now);
   void end_connection(Client& client, std::string_view reason, bool tell_front);
@@ -135,6 +138,8 @@ class RoomEngine {
   // is made, ends, gains or loses a player or changes its dynamic arguments.
   std::string room_list_answer_;
   bool room_list_stale_ = true;
+  RoomCounters counters_;
+  bool draining_ = false;  // no new rooms or entries
 };
 
 }  // namespace boomgrid::room::detail

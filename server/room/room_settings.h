@@ -3,6 +3,9 @@
 // a key=value file and BOOMGRID_* environment variables by room_config.h.
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "common/log_line.h"
 
 #include "common/dev_defaults.h"
 #include "server/room/line_service.h"
@@ -41,10 +44,21 @@ struct FrontSettings {
   Millis close_linger_ms = 2'000;              // wait for the peer's close after our last line
 };
 
+// How the program is run, beside the protocol: its log, its shutdown and its
+// admin listener.
+struct OperationSettings {
+  LogFormat log_format = LogFormat::text;
+  std::string log_file;                  // empty: standard error; reopened on SIGHUP
+  Millis drain_timeout_ms = 300'000;     // SIGTERM: rooms may play on this long before the server closes
+  std::string admin_listen;              // HOST:PORT of /health, /ready, /metrics; empty: off
+  std::vector<std::string> metrics_allow = {"127.0.0.1", "::1"};  // callers that may read /metrics
+};
+
 struct ServerConfig {
   std::string listen = "127.0.0.1:7700";
   RoomSettings room;
   FrontSettings front;
+  OperationSettings operation;
 };
 
 }  // namespace boomgrid::room

@@ -170,9 +170,8 @@ void RoomEngine::store_dynamic_arguments(Client& sender, std::string_view argume
 }
 
 void RoomEngine::drop_line(Client& sender, std::string_view reason) {
-  if (sender.dropped_lines++ == 0) {
-    log("conn " + std::to_string(sender.id) + " dropped a line: " + std::string(reason));
-  }
+  ++counters_.dropped_lines[std::string(reason)];
+  if (sender.dropped_lines++ == 0) log("conn " + std::to_string(sender.id) + " dropped a line: " + std::string(reason));
 }
 
 }  // namespace boomgrid::room::detail

@@ -18,6 +18,7 @@ struct CommandLine {
   std::string room_servers;
   std::string data_dir;
   std::string assets_dir;
+  std::string log_format;
 };
 
 // Settings in rising precedence: defaults, config file, environment, command line.
@@ -43,6 +44,8 @@ std::optional<std::string> gather_settings(const CommandLine& cli, WebSettings& 
     if (auto error = apply_setting(settings, "room_servers", cli.room_servers)) return error;
   if (!cli.data_dir.empty()) settings.data_dir = cli.data_dir;
   if (!cli.assets_dir.empty()) settings.assets_dir = cli.assets_dir;
+  if (!cli.log_format.empty())
+    if (auto error = apply_setting(settings, "log_format", cli.log_format)) return error;
   return validate_settings(settings);
 }
 
@@ -57,7 +60,15 @@ int main(int argc, char** argv) {
   app.add_option("--room-servers", cli.room_servers, "room servers as HOST:PORT,HOST:PORT");
   app.add_option("--data-dir", cli.data_dir, "folder of the default SQLite file (default ./data)");
   app.add_option("--assets-dir", cli.assets_dir, "content folder (default: the build's assets)");
-  CLI11_PARSE(app, argc, argv);
+  app.add_option("--log-format", cli.log_format, "text or json (default text)");
+  app.set_version_flag("--version", std::string("boomgrid-webd ") + BOOMGRID_VERSION);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);
+    std::fprintf(stderr, "boomgrid-webd: %s (see --help)\n", error.what());
+    return 2;
+  }
 
   WebSettings settings;
   if (auto error = gather_settings(cli, settings)) {
@@ -70,16 +81,28 @@ int main(int argc, char** argv) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
 
   boomgrid::web::WebService service;
   if (auto error = service.start(settings)) {
     std::fprintf(stderr, "boomgrid-webd: %s\n", error->c_str());
     return 1;
   }
-  int received = 0;
-  sigwait(&signals, &received);
-  std::fprintf(stderr, "boomgrid-webd: stopping\n");
-  service.stop();
+  for (;;) {
+    int received = 0;
+    sigwait(&signals, &received);
+    if (received != SIGHUP) break;
+    // The config file and the environment are read again; bad settings keep
+    // the running ones.
+    WebSettings reloaded;
+    if (auto error = gather_settings(cli, reloaded)) {
+      service.log(boomgrid::LogLevel::error, "reload refused, settings kept: " + *error);
+      continue;
+    }
+    service.reload(reloaded);
+  }
+  service.drain_and_stop();
   return 0;
 }

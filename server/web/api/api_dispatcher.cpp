@@ -131,8 +131,10 @@ ApiOutcome ApiDispatcher::answer(std::string_view function, std::string_view sig
   if (!signature_matches(sign_text(secret_, body), signature)) return refuse("Bad request signature");
   const ApiFunction* f = find_function(function);
   if (!f) return refuse("Unknown function");
+  outcome.function = f->name;
   if (f->cached_answer) {
     outcome.body = services_.client_config_answer;
+    outcome.ok = true;
     outcome.detail = "func=" + name + " ok=1";
     return outcome;
   }
@@ -159,11 +161,14 @@ ApiOutcome ApiDispatcher::answer(std::string_view function, std::string_view sig
     }
   } catch (const SqlError& e) {
     outcome.body = sign(api_failure("The service is busy, please try again"));
-    outcome.detail = "func=" + name + " ok=0 storage error: " + e.what();
+    outcome.detail = "func=" + name + " ok=0 storage error";
+    outcome.storage_failed = true;
+    outcome.storage_error = e.what();
     return outcome;
   }
   outcome.body = sign(result);
   const std::string ok = result.value_or("ok", "0");
+  outcome.ok = ok == "1";
   outcome.detail = "func=" + name + " ok=" + ok;
   if (ok != "1" && result.has("error")) outcome.detail += " error=\"" + result.value_or("error") + "\"";
   return outcome;

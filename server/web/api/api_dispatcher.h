@@ -13,6 +13,10 @@ namespace boomgrid::web {
 struct ApiOutcome {
   std::string body;    // the signed answer
   std::string detail;  // function, ok and refusal reason, for the request log
+  std::string_view function = "unknown";  // a known function's name, for the metrics
+  bool ok = false;                        // the answer says ok=1
+  bool storage_failed = false;            // the database failed (the answer asks to try again)
+  std::string storage_error;              // what it said, for the log (no secrets)
 };
 
 class ApiDispatcher {

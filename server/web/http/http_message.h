@@ -16,11 +16,17 @@ struct HttpRequest {
   std::string forwarded_for;   // X-Forwarded-For, read only from trusted proxies
 };
 
+enum class RequestOutcome { ok, refused, client_error, server_error };
+
 struct HttpResponse {
   int status = 200;
   std::string content_type = "text/plain; charset=utf-8";
   std::string body;
   std::string log_detail;      // what the request log adds after the status
+  std::string request_id;      // sent back as X-Request-Id; names the request in the log
+  std::string route = "other"; // the metrics' name of what was asked (bounded set)
+  RequestOutcome outcome = RequestOutcome::ok;
+  bool logged = true;          // health checks and scrapes stay out of the request log
 };
 
 }  // namespace boomgrid::web

@@ -24,22 +24,45 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 
+// What a drain asks of every connection, from any thread.
+class Drainable {
+ public:
+  virtual ~Drainable() = default;
+  virtual void begin_drain() = 0;
+};
+
+std::shared_ptr<asio::ssl::context> make_tls_context(const std::string& cert_file, const std::string& key_file) {
+  auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
+  context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                       asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+  context->use_certificate_chain_file(cert_file);
+  context->use_private_key_file(key_file, asio::ssl::context::pem);
+  return context;
+}
+
 }  // namespace
 
 struct HttpServer::State {
-  State(WebApp& a, const WebSettings& s, RequestLog& l)
-      : app(a), settings(s), log(l), io(s.io_threads), workers(static_cast<size_t>(s.worker_threads)),
-        acceptor(io) {}
+  State(std::shared_ptr<WebApp> a, const WebSettings& s, RequestLog& l)
+      : app(std::move(a)), settings(s), log(l), io(s.io_threads), workers(static_cast<size_t>(s.worker_threads)),
+        acceptor(asio::make_strand(io)) {}
 
   // Destroyed in reverse: queued work (holding connections) goes before the
   // event loop, the loop before the TLS context its streams use, and the
   // connection count last, since every connection lowers it as it goes.
-  WebApp& app;
+  std::mutex app_mutex;
+  std::shared_ptr<WebApp> app;  // under app_mutex
   const WebSettings& settings;
   RequestLog& log;
   std::atomic<int> connections{0};
+  std::atomic<int> requests_in_hand{0};
   std::atomic<bool> stopped{false};
-  std::optional<asio::ssl::context> tls;
+  std::atomic<bool> draining{false};
+  std::mutex tls_mutex;
+  std::shared_ptr<asio::ssl::context> tls;  // under tls_mutex; each connection holds the one it began with
+  std::mutex registry_mutex;
+  std::unordered_map<std::uint64_t, std::weak_ptr<Drainable>> registry;  // every open connection
+  std::uint64_t next_connection = 1;  // under registry_mutex
   asio::io_context io;
   asio::thread_pool workers;
   tcp::acceptor acceptor;
@@ -53,6 +76,25 @@ struct HttpServer::State {
   [[nodiscard]] bool admit(const std::string& peer);
   void release(const std::string& peer);
   [[nodiscard]] bool counted(const std::string& peer) const;
+
+  std::shared_ptr<WebApp> current_app() {
+    std::lock_guard lock(app_mutex);
+    return app;
+  }
+  std::shared_ptr<asio::ssl::context> current_tls() {
+    std::lock_guard lock(tls_mutex);
+    return tls;
+  }
+  std::uint64_t enrol(std::weak_ptr<Drainable> connection) {
+    std::lock_guard lock(registry_mutex);
+    const std::uint64_t id = next_connection++;
+    registry.emplace(id, std::move(connection));
+    return id;
+  }
+  void leave(std::uint64_t id) {
+    std::lock_guard lock(registry_mutex);
+    registry.erase(id);
+  }
 };
 
 namespace {
@@ -67,20 +109,41 @@ namespace {
 // kept-alive connection may wait idle_connection_ms. A peer that opens
 // connections and sends nothing, or a byte now and then, holds them briefly.
 template <class Stream>
-class Connection : public std::enable_shared_from_this<Connection<Stream>> {
+class Connection : public Drainable, public std::enable_shared_from_this<Connection<Stream>> {
  public:
   static constexpr bool plain = std::is_same_v<Stream, tcp::socket>;
 
-  Connection(HttpServer::State& server, Stream stream, std::string peer)
-      : server_(server), stream_(std::move(stream)), idle_timer_(socket().get_executor()), peer_(std::move(peer)) {
+  // `tls` is the context the stream was made with; held so that a reload of
+  // the certificate leaves this connection's context alive.
+  Connection(HttpServer::State& server, Stream stream, std::string peer, std::shared_ptr<void> tls = {})
+      : server_(server),
+        tls_(std::move(tls)),
+        stream_(std::move(stream)),
+        idle_timer_(socket().get_executor()),
+        peer_(std::move(peer)) {
     ++server_.connections;
   }
-  ~Connection() {
+  ~Connection() override {
+    if (enrolled_) server_.leave(enrolment_);
     server_.release(peer_);
     --server_.connections;
   }
 
+  void begin_drain() override {
+    asio::post(socket().get_executor(), [self = this->shared_from_this()] {
+      // Waiting for a request that has not begun: nothing is lost by closing.
+      if (self->reading_ && !self->working_ && self->buffer_.size() == 0 &&
+          !(self->parser_ && self->parser_->got_some())) {
+        beast::error_code ignored;
+        self->socket().close(ignored);
+      }
+    });
+  }
+
   void start() {
+    enrolment_ = server_.enrol(this->weak_from_this());
+    enrolled_ = true;
+    if (server_.draining) return;  // the drain began between accept and here
     set_deadline(after(server_.settings.request_start_ms));
     watch(deadline_);
     if constexpr (plain) {
@@ -128,6 +191,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   }
 
   void read() {
+    reading_ = true;
     parser_.emplace();
     parser_->body_limit(server_.settings.max_body_bytes);
     parser_->header_limit(request_header_limit);
@@ -158,6 +222,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   }
 
   void on_read(beast::error_code ec) {
+    reading_ = false;
     touch();
     if (ec == http::error::body_limit) return refuse(413, "request body too large\n");
     if (ec == http::error::header_limit) return refuse(431, "request header too large\n");
@@ -178,10 +243,13 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     if (auto it = message.find("X-Forwarded-For"); it != message.end())
       request.forwarded_for = std::string(it->value());
 
-    if (server_.app.answers_at_once(request)) return respond(server_.app.handle(request));
+    in_hand_ = true;
+    ++server_.requests_in_hand;
+    auto app = server_.current_app();
+    if (app->answers_at_once(request)) return respond(app->handle(request));
     working_ = true;
-    asio::post(server_.workers, [self = this->shared_from_this(), request = std::move(request)] {
-      HttpResponse response = self->server_.app.handle(request);
+    asio::post(server_.workers, [self = this->shared_from_this(), app, request = std::move(request)] {
+      HttpResponse response = app->handle(request);
       asio::post(self->socket().get_executor(), [self, response = std::move(response)]() mutable {
         self->working_ = false;
         self->respond(std::move(response));
@@ -205,13 +273,18 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     response_.result(static_cast<http::status>(answer.status));
     response_.set(http::field::content_type, answer.content_type);
     response_.set(http::field::cache_control, "no-store");
-    response_.keep_alive(keep_alive_ && !server_.stopped);
+    if (!answer.request_id.empty()) response_.set("X-Request-Id", answer.request_id);
+    response_.keep_alive(keep_alive_ && !server_.stopped && !server_.draining);
     const size_t length = answer.body.size();
     response_.body() = head_ ? std::string() : std::move(answer.body);
     response_.prepare_payload();
     if (head_) response_.content_length(length);
     http::async_write(stream_, response_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
       self->touch();
+      if (self->in_hand_) {
+        self->in_hand_ = false;
+        --self->server_.requests_in_hand;
+      }
       if (ec || !self->response_.keep_alive()) return self->close();
       self->read();
     });
@@ -264,6 +337,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   }
 
   HttpServer::State& server_;
+  std::shared_ptr<void> tls_;
   Stream stream_;
   asio::steady_timer idle_timer_;
   std::string peer_;
@@ -277,6 +351,10 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   bool head_ = false;
   bool working_ = false;  // a worker holds the request; the idle timer waits
   bool drain_ = false;
+  bool reading_ = false;  // waiting for (the rest of) a request
+  bool in_hand_ = false;  // a whole request read and not yet answered
+  bool enrolled_ = false;
+  std::uint64_t enrolment_ = 0;
 };
 
 std::string address_text(const tcp::socket& socket) {
@@ -293,13 +371,15 @@ std::string address_text(const tcp::socket& socket) {
 
 void HttpServer::State::accept() {
   acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
-    if (ec == asio::error::operation_aborted || stopped) return;
+    if (ec == asio::error::operation_aborted || stopped || draining) return;
     std::string peer = ec ? std::string() : address_text(socket);
     if (!ec && connections < settings.max_connections && admit(peer)) {
       socket.set_option(tcp::no_delay(true), ec);
-      if (tls) {
+      if (auto context = current_tls()) {
         using TlsStream = asio::ssl::stream<tcp::socket>;
-        std::make_shared<Connection<TlsStream>>(*this, TlsStream(std::move(socket), *tls), std::move(peer))->start();
+        std::make_shared<Connection<TlsStream>>(*this, TlsStream(std::move(socket), *context), std::move(peer),
+                                                context)
+            ->start();
       } else {
         std::make_shared<Connection<tcp::socket>>(*this, std::move(socket), std::move(peer))->start();
       }
@@ -329,22 +409,15 @@ void HttpServer::State::release(const std::string& peer) {
   if (it != per_address.end() && --it->second <= 0) per_address.erase(it);
 }
 
-HttpServer::HttpServer(WebApp& app, const WebSettings& settings, RequestLog& log)
-    : state_(std::make_unique<State>(app, settings, log)) {}
+HttpServer::HttpServer(std::shared_ptr<WebApp> app, const WebSettings& settings, RequestLog& log)
+    : state_(std::make_unique<State>(std::move(app), settings, log)) {}
 
 HttpServer::~HttpServer() { stop(); }
 
 std::optional<std::string> HttpServer::start() {
   State& s = *state_;
   try {
-    if (!s.settings.tls_cert_file.empty()) {
-      s.tls.emplace(asio::ssl::context::tls_server);
-      s.tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                         asio::ssl::context::no_tlsv1_1);
-      s.tls->use_certificate_chain_file(s.settings.tls_cert_file);
-      s.tls->use_private_key_file(s.settings.tls_key_file, asio::ssl::context::pem);
-    }
+    if (!s.settings.tls_cert_file.empty()) s.tls = make_tls_context(s.settings.tls_cert_file, s.settings.tls_key_file);
     tcp::resolver resolver(s.io);
     const auto endpoints = resolver.resolve(s.settings.listen_host, std::to_string(s.settings.listen_port),
                                             tcp::resolver::passive | tcp::resolver::numeric_service);
@@ -366,6 +439,55 @@ std::uint16_t HttpServer::port() const {
   beast::error_code ec;
   const auto endpoint = state_->acceptor.local_endpoint(ec);
   return ec ? 0 : endpoint.port();
+}
+
+void HttpServer::replace_app(std::shared_ptr<WebApp> app) {
+  std::lock_guard lock(state_->app_mutex);
+  state_->app = std::move(app);
+}
+
+bool HttpServer::tls() const {
+  std::lock_guard lock(state_->tls_mutex);
+  return state_->tls != nullptr;
+}
+
+std::optional<std::string> HttpServer::reload_tls(const std::string& cert_file, const std::string& key_file) {
+  if (!tls()) return std::nullopt;
+  try {
+    auto context = make_tls_context(cert_file, key_file);
+    std::lock_guard lock(state_->tls_mutex);
+    state_->tls = std::move(context);
+  } catch (const std::exception& e) {
+    return std::string("the certificate or key cannot be used (") + e.what() + ")";
+  }
+  return std::nullopt;
+}
+
+DrainReport HttpServer::drain(std::chrono::milliseconds deadline) {
+  State& s = *state_;
+  const auto began = std::chrono::steady_clock::now();
+  DrainReport report;
+  if (s.stopped || s.draining.exchange(true)) return report;
+  report.requests_in_hand = s.requests_in_hand;
+  asio::post(s.acceptor.get_executor(), [&s] {
+    beast::error_code ignored;
+    s.acceptor.close(ignored);
+  });
+  std::vector<std::shared_ptr<Drainable>> open;
+  {
+    std::lock_guard lock(s.registry_mutex);
+    for (auto& [id, weak] : s.registry)
+      if (auto connection = weak.lock()) open.push_back(std::move(connection));
+  }
+  for (auto& connection : open) connection->begin_drain();
+  open.clear();
+  // The main thread has nothing else to do meanwhile; a short poll keeps the
+  // connections free of any bookkeeping for it.
+  while (s.connections > 0 && std::chrono::steady_clock::now() - began < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  report.connections_left = s.connections;
+  report.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  return report;
 }
 
 void HttpServer::stop() {

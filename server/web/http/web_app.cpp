@@ -1,8 +1,14 @@
 #include "server/web/http/web_app.h"
 
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "common/prometheus_text.h"
 
 #include "common/percent_codec.h"
 #include "common/request_signature.h"
@@ -69,23 +75,52 @@ std::string one_line(std::string text) {
   return text;
 }
 
+// The metrics' name of a path outside the API: the fixed paths by name, all
+// others as one, so that random paths cannot grow the metrics.
+std::string_view route_of_path(const std::string& path) {
+  static constexpr std::array<std::string_view, 9> known = {
+      "/swflang/lang.php", "/geoip.php", "/xml2/room_servers.xml", "/wordfilter.json", "/badge_image.php",
+      "/health",           "/ready",     "/metrics",               "/dbfunc2.php"};
+  for (std::string_view route : known)
+    if (path == route) return route;
+  if (path.starts_with(flag_prefix)) return flag_prefix;
+  return "other";
+}
+
+RequestOutcome outcome_of_status(int status) {
+  if (status >= 500) return RequestOutcome::server_error;
+  if (status >= 400) return RequestOutcome::client_error;
+  return RequestOutcome::ok;
+}
+
 }  // namespace
 
-WebApp::WebApp(WebSettings settings, Content content, std::unique_ptr<Database> db, Clock clock, RequestLog& log)
+WebAppShared::WebAppShared(const WebSettings& settings, std::unique_ptr<Database> database, Clock clock)
+    : db(std::move(database)),
+      passwords(settings.password_ops_limit, settings.password_mem_limit, settings.password_hash_concurrency),
+      logins_by_address(settings.login_limit_per_address, settings.login_limit_window_ms, clock),
+      request_counter((static_cast<std::uint64_t>(randombytes_random()) << 32) | randombytes_random()) {}
+
+std::string WebAppShared::next_request_id() {
+  const std::uint64_t id = request_counter.fetch_add(1, std::memory_order_relaxed);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
+  return text;
+}
+
+WebApp::WebApp(WebSettings settings, Content content, WebAppShared& shared, Clock clock, RequestLog& log)
     : settings_(std::move(settings)),
       content_(std::move(content)),
-      db_(std::move(db)),
+      shared_(shared),
       clock_(std::move(clock)),
       log_(log),
       secret_(generate_signing_secret(settings_.signing)),
-      passwords_(settings_.password_ops_limit, settings_.password_mem_limit, settings_.password_hash_concurrency),
-      logins_by_address_(settings_.login_limit_per_address, settings_.login_limit_window_ms, clock_),
       server_status_(
           [servers = settings_.room_servers, timeout = settings_.room_status_timeout_ms] {
             return probe_room_servers(servers, std::chrono::milliseconds(timeout));
           },
           settings_.server_status_cache_ms, clock_),
-      services_{settings_,        content_, *db_, passwords_, logins_by_address_, server_status_,
+      services_{settings_,        content_, *shared_.db, shared_.passwords, shared_.logins_by_address, server_status_,
                 clock_,           score_bound(settings_, content_),
                 gain_rule(settings_, score_bound(settings_, content_)), client_config_answer()},
       dispatcher_(services_, secret_),
@@ -116,6 +151,7 @@ std::string WebApp::caller_address(const HttpRequest& request) const {
 }
 
 bool WebApp::answers_at_once(const HttpRequest& request) const {
+  if (request.path == "/ready") return false;  // waits for the database
   if (request.path != api_path) return true;
   return request.query.value_or("func") == "get_client_config";
 }
@@ -123,15 +159,51 @@ bool WebApp::answers_at_once(const HttpRequest& request) const {
 HttpResponse WebApp::handle(const HttpRequest& request) {
   const auto started = std::chrono::steady_clock::now();
   HttpResponse response = route(request);
-  if (!settings_.log_requests) return response;
-  const auto micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  response.request_id = shared_.next_request_id();
+  if (response.route == "other") response.route = std::string(route_of_path(request.path));
+  if (response.outcome == RequestOutcome::ok) response.outcome = outcome_of_status(response.status);
+  record(request, response, std::chrono::steady_clock::now() - started);
+  return response;
+}
+
+void WebApp::record(const HttpRequest& request, const HttpResponse& response,
+                    std::chrono::steady_clock::duration took) {
+  const double seconds = std::chrono::duration<double>(took).count();
+  shared_.metrics.record_request(response.route, response.outcome, seconds);
+  if (!settings_.log_requests || !response.logged) return;
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
   std::string line;
   line.reserve(128);
   line.append(caller_address(request)).append(" ").append(request.method).append(" ").append(request.path);
   line.append(" ").append(std::to_string(response.status)).append(" ").append(std::to_string(micros)).append("us");
   if (!response.log_detail.empty()) line.append(" ").append(response.log_detail);
-  log_.write(one_line(std::move(line)));
+  log_.write(LogLevel::info, one_line(std::move(line)), response.request_id);
+}
+
+HttpResponse WebApp::ready() {
+  HttpResponse response;
+  response.logged = false;
+  response.route = "/ready";
+  if (shared_.draining) {
+    response.status = 503;
+    response.body = "draining\n";
+  } else if (!shared_.db->ping(std::chrono::milliseconds(settings_.ready_timeout_ms))) {
+    response.status = 503;
+    response.body = "database not answering\n";
+  } else {
+    response.body = "ready\n";
+  }
+  return response;
+}
+
+HttpResponse WebApp::metrics(const HttpRequest& request) const {
+  const std::string caller = caller_address(request);
+  const auto& allowed = settings_.metrics_allow;
+  if (std::find(allowed.begin(), allowed.end(), caller) == allowed.end()) return text_response(403, "forbidden\n");
+  HttpResponse response =
+      text_response(200, shared_.metrics.exposition(shared_.db->health(), shared_.draining),
+                    std::string(prometheus_content_type));
+  response.logged = false;
   return response;
 }
 
@@ -148,7 +220,13 @@ HttpResponse WebApp::route(const HttpRequest& request) {
   if (path == "/wordfilter.json") return text_response(200, word_list_json_, "application/json; charset=utf-8");
   if (path == "/badge_image.php") return badge_image(request);
   if (path.starts_with(flag_prefix)) return flag_image(path);
-  if (path == "/health") return text_response(200, "ok\n");
+  if (path == "/health") {
+    HttpResponse alive = text_response(200, "ok\n");
+    alive.logged = false;
+    return alive;
+  }
+  if (path == "/ready") return ready();
+  if (path == "/metrics") return metrics(request);
   return not_found();
 }
 
@@ -158,6 +236,15 @@ HttpResponse WebApp::api(const HttpRequest& request) {
       dispatcher_.answer(query.value_or("func"), query.value_or("hash"), request.body, caller_address(request));
   HttpResponse response = text_response(200, std::move(outcome.body));
   response.log_detail = std::move(outcome.detail);
+  response.route = std::string(outcome.function);
+  if (outcome.storage_failed) {
+    response.outcome = RequestOutcome::server_error;
+    log_.write_repeating(LogLevel::error, "storage: " + one_line(outcome.storage_error));
+  } else if (!outcome.ok) {
+    response.outcome = RequestOutcome::refused;
+  }
+  if (outcome.function == "login" && !outcome.ok && !outcome.storage_failed) shared_.metrics.count_login_refused();
+  if (outcome.function == "get_session" && outcome.ok) shared_.metrics.count_session_opened();
   return response;
 }
 

@@ -2,6 +2,9 @@
 // Everything the service answers, by path, independent of the HTTP library:
 // the API, the language service, the geo-IP answer, the room-server list, the
 // word list and the images.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,14 +17,32 @@
 #include "server/web/service/clock.h"
 #include "server/web/service/request_log.h"
 #include "server/web/service/server_status_cache.h"
+#include "server/web/service/web_metrics.h"
 #include "server/web/service/web_settings.h"
 #include "server/web/storage/database.h"
 
 namespace boomgrid::web {
 
+// What outlives a reload of the content: the database, the password hashes'
+// slots, the log-in counts and the metrics.
+struct WebAppShared {
+  WebAppShared(const WebSettings& settings, std::unique_ptr<Database> database, Clock clock);
+
+  [[nodiscard]] std::string next_request_id();
+
+  std::unique_ptr<Database> db;
+  PasswordHasher passwords;
+  RateLimiter logins_by_address;
+  WebMetrics metrics;
+  std::atomic<bool> draining{false};  // SIGTERM came: /ready says no, so balancers look elsewhere
+  std::atomic<std::uint64_t> request_counter;  // starts at random, so instances' ids seldom meet
+};
+
+// The answers of one set of content and settings. A reload builds a new one
+// beside the old, which finishes the requests it holds.
 class WebApp {
  public:
-  WebApp(WebSettings settings, Content content, std::unique_ptr<Database> db, Clock clock, RequestLog& log);
+  WebApp(WebSettings settings, Content content, WebAppShared& shared, Clock clock, RequestLog& log);
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
 
@@ -41,16 +62,17 @@ class WebApp {
   [[nodiscard]] HttpResponse language(const HttpRequest& request) const;
   [[nodiscard]] HttpResponse badge_image(const HttpRequest& request) const;
   [[nodiscard]] HttpResponse flag_image(const std::string& path) const;
+  [[nodiscard]] HttpResponse ready();
+  [[nodiscard]] HttpResponse metrics(const HttpRequest& request) const;
   [[nodiscard]] std::string client_config_answer() const;
+  void record(const HttpRequest& request, const HttpResponse& response, std::chrono::steady_clock::duration took);
 
   WebSettings settings_;
   Content content_;
-  std::unique_ptr<Database> db_;
+  WebAppShared& shared_;
   Clock clock_;
   RequestLog& log_;
   std::string secret_;
-  PasswordHasher passwords_;
-  RateLimiter logins_by_address_;
   ServerStatusCache server_status_;
   ApiServices services_;
   ApiDispatcher dispatcher_;

@@ -1,9 +1,12 @@
 #include "server/web/service/request_log.h"
 
-#include <chrono>
-#include <cstdio>
-
 namespace boomgrid::web {
+namespace {
+
+constexpr std::string_view program_name = "webd";
+constexpr auto repeat_summary_period = std::chrono::seconds(10);
+
+}  // namespace
 
 RequestLog::RequestLog(LogSink sink) : sink_(std::move(sink)), thread_([this] { deliver_loop(); }) {}
 
@@ -14,11 +17,48 @@ RequestLog::~RequestLog() {
   }
   wake_.notify_one();
   thread_.join();
+  if (file_) std::fclose(file_);
 }
 
-void RequestLog::write(std::string_view line) {
+std::optional<std::string> RequestLog::configure(LogFormat format, const std::string& file) {
+  {
+    std::lock_guard lock(mutex_);
+    format_ = format;
+  }
+  std::lock_guard lock(file_mutex_);
+  if (file == file_name_ && (file.empty() || file_)) return std::nullopt;
+  std::FILE* opened = nullptr;
+  if (!file.empty()) {
+    opened = std::fopen(file.c_str(), "a");
+    if (!opened) return "cannot open the log file " + file;
+  }
+  if (file_) std::fclose(file_);
+  file_ = opened;
+  file_name_ = file;
+  return std::nullopt;
+}
+
+std::optional<std::string> RequestLog::reopen() {
+  std::lock_guard lock(file_mutex_);
+  if (file_name_.empty()) return std::nullopt;
+  std::FILE* opened = std::fopen(file_name_.c_str(), "a");
+  if (!opened) return "cannot open the log file " + file_name_ + " again; writing on to the old one";
+  if (file_) std::fclose(file_);
+  file_ = opened;
+  return std::nullopt;
+}
+
+void RequestLog::write(LogLevel level, std::string_view message, std::string_view request_id) {
+  const auto now = std::chrono::system_clock::now();
   std::lock_guard lock(mutex_);
-  pending_.emplace_back(line);
+  pending_.push_back(Entry{now, level, false, std::string(request_id), std::string(message)});
+  ++written_;
+}
+
+void RequestLog::write_repeating(LogLevel level, std::string_view message) {
+  const auto now = std::chrono::system_clock::now();
+  std::lock_guard lock(mutex_);
+  pending_.push_back(Entry{now, level, true, {}, std::string(message)});
   ++written_;
 }
 
@@ -30,24 +70,65 @@ void RequestLog::flush() {
   delivered_.wait(lock, [&] { return delivered_count_ >= target; });
 }
 
+void RequestLog::emit(std::string& text, LogLevel level, std::string_view message, std::string_view request_id,
+                      std::chrono::system_clock::time_point time) {
+  std::string line = format_log_line(batch_format_, LogRecord{time, level, program_name, request_id, message});
+  if (sink_) {
+    sink_(line);
+    return;
+  }
+  text.append(line).push_back('\n');
+}
+
+void RequestLog::summarise_repeats(std::string& text, bool forced) {
+  if (repeat_.unwritten == 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!forced && now - repeat_.since < repeat_summary_period) return;
+  emit(text, repeat_.level,
+       "the last message came " + std::to_string(repeat_.unwritten) + " more times: " + repeat_.message, {},
+       std::chrono::system_clock::now());
+  repeat_.unwritten = 0;
+  repeat_.since = now;
+}
+
+void RequestLog::deliver(const std::vector<Entry>& batch, std::string& text) {
+  for (const Entry& entry : batch) {
+    if (entry.repeating && entry.message == repeat_.message) {
+      ++repeat_.unwritten;
+      continue;
+    }
+    summarise_repeats(text, true);
+    if (entry.repeating) {
+      repeat_.level = entry.level;
+      repeat_.message = entry.message;
+      repeat_.since = std::chrono::steady_clock::now();
+    }
+    emit(text, entry.level, entry.message, entry.request_id, entry.time);
+  }
+}
+
 void RequestLog::deliver_loop() {
   constexpr auto period = std::chrono::milliseconds(100);
-  std::vector<std::string> batch;
+  std::vector<Entry> batch;
   std::string text;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait_for(lock, period, [&] { return stopping_ || flush_requested_; });
+    const bool forced = flush_requested_ || stopping_;
     flush_requested_ = false;
     batch.swap(pending_);
     const std::uint64_t upto = written_;
     const bool stop = stopping_;
+    batch_format_ = format_;
     lock.unlock();
-    if (sink_) {
-      for (const auto& line : batch) sink_(line);
-    } else if (!batch.empty()) {
-      text.clear();
-      for (const auto& line : batch) text.append(line).push_back('\n');
-      std::fwrite(text.data(), 1, text.size(), stderr);
+    text.clear();
+    deliver(batch, text);
+    summarise_repeats(text, forced);
+    if (!text.empty()) {
+      std::lock_guard file_lock(file_mutex_);
+      std::FILE* out = file_ ? file_ : stderr;
+      std::fwrite(text.data(), 1, text.size(), out);
+      std::fflush(out);
     }
     batch.clear();
     lock.lock();

@@ -135,6 +135,34 @@ SettingsReader web_settings_reader(WebSettings& s) {
       },
       [&s] { return joined(s.trusted_proxies); }));
   keep_older_name(reader.flag("log_requests", s.log_requests));
+  reader.custom(
+      "log_format",
+      [&s](std::string_view text) -> std::optional<std::string> {
+        auto format = parse_log_format(text);
+        if (!format) return "expects text or json";
+        s.log_format = *format;
+        return std::nullopt;
+      },
+      [&s] { return std::string(s.log_format == LogFormat::json ? "json" : "text"); });
+  reader.text("log_file", s.log_file);
+  reader.integer("shutdown_timeout_ms", s.shutdown_timeout_ms, 0, 3'600'000);
+  reader.custom(
+      "metrics_allow",
+      [&s](std::string_view text) -> std::optional<std::string> {
+        s.metrics_allow = split_list(std::string(text));
+        return std::nullopt;
+      },
+      [&s] { return joined(s.metrics_allow); });
+  reader.integer("ready_timeout_ms", s.ready_timeout_ms, 10, 60'000);
+  reader.integer("db_statement_timeout_ms", s.db_statement_timeout_ms, 100, 3'600'000);
+  reader.integer("db_connect_timeout_ms", s.db_connect_timeout_ms, 1'000, 600'000);
+  reader.integer("db_keepalive_idle_s", s.db_keepalive_idle_s, 1, 86'400);
+  reader.integer("db_keepalive_interval_s", s.db_keepalive_interval_s, 1, 86'400);
+  reader.integer("db_keepalive_count", s.db_keepalive_count, 1, 100);
+  reader.integer("db_retry_min_ms", s.db_retry_min_ms, 10, 600'000);
+  reader.integer("db_retry_max_ms", s.db_retry_max_ms, 10, 3'600'000);
+  reader.integer("room_server_probe_ms", s.room_server_probe_ms, 100, 3'600'000);
+  reader.integer("room_server_fresh_ms", s.room_server_fresh_ms, 100, 86'400'000);
   return reader;
 }
 
@@ -204,6 +232,7 @@ std::optional<std::string> validate_settings(const WebSettings& s) {
   const bool sqlite = s.db.empty() || s.db.starts_with("sqlite:");
   const bool postgres = s.db.starts_with("postgresql://") || s.db.starts_with("postgres://");
   if (!sqlite && !postgres) return "db expects sqlite:PATH or postgresql://...";
+  if (s.db_retry_min_ms > s.db_retry_max_ms) return "db_retry_min_ms must not exceed db_retry_max_ms";
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/log_line.h"
 #include "common/request_signature.h"
 #include "common/settings_reader.h"
 
@@ -71,6 +72,23 @@ struct WebSettings {
 
   std::vector<std::string> trusted_proxies;  // X-Forwarded-For is read only from these addresses
   bool log_requests = true;
+  LogFormat log_format = LogFormat::text;
+  std::string log_file;                  // empty: standard error; reopened on SIGHUP
+
+  int shutdown_timeout_ms = 10'000;      // SIGTERM: how long requests in hand may take to finish
+  std::vector<std::string> metrics_allow = {"127.0.0.1", "::1"};  // callers that may read /metrics
+  int ready_timeout_ms = 1'000;          // /ready: how long the database may take to answer
+
+  int db_statement_timeout_ms = 5'000;   // PostgreSQL: a statement running longer fails
+  int db_connect_timeout_ms = 3'000;     // PostgreSQL: a connection attempt taking longer fails
+  int db_keepalive_idle_s = 30;          // PostgreSQL TCP keepalives: quiet time before the first probe
+  int db_keepalive_interval_s = 10;      // between probes
+  int db_keepalive_count = 3;            // unanswered probes that end the connection
+  int db_retry_min_ms = 100;             // first wait before connecting again after a loss
+  int db_retry_max_ms = 10'000;          // the wait doubles up to this
+
+  int room_server_probe_ms = 2'000;      // how often each room server is asked for its status
+  int room_server_fresh_ms = 8'000;      // the list names servers that answered this recently
 };
 
 // The compiled-in content folder.

@@ -10,6 +10,7 @@ namespace boomgrid::web {
 
 Database::Database(const DatabaseConfig& config)
     : config_(config), dialect_(config.url.starts_with("sqlite:") ? SqlDialect::sqlite : SqlDialect::postgresql) {
+  if (dialect_ == SqlDialect::postgresql) link_ = std::make_shared<PostgresLink>(config.postgres);
   const int size = config.pool_size < 1 ? 1 : config.pool_size;
   // SQLite: always the same one connection writes, so its page cache stays
   // valid from one commit to the next. PostgreSQL: half the pool writes, so
@@ -95,7 +96,25 @@ void Database::with_writes_held(const std::function<void()>& work) {
 std::unique_ptr<SqlConnection> Database::connect() const {
   if (dialect_ == SqlDialect::sqlite)
     return open_sqlite(config_.url.substr(std::string_view("sqlite:").size()), config_.sqlite_synchronous);
-  return open_postgres(config_.url, config_.password);
+  return open_postgres(config_.url, config_.password, link_);
+}
+
+bool Database::ping(std::chrono::milliseconds timeout) {
+  SqlConnection* connection = nullptr;
+  {
+    std::unique_lock lock(pool_mutex_);
+    if (!pool_changed_.wait_for(lock, timeout, [&] { return !idle_.empty(); })) return false;
+    connection = idle_.back();
+    idle_.pop_back();
+  }
+  const bool answered = connection->ping(timeout);
+  release(connection);
+  return answered;
+}
+
+DatabaseHealth Database::health() const {
+  if (!link_) return {};
+  return DatabaseHealth{link_->errors(), link_->reconnections(), link_->connected()};
 }
 
 SqlConnection* Database::acquire() {

@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "server/web/storage/postgres_link.h"
 #include "server/web/storage/sql_connection.h"
 
 namespace boomgrid::web {
@@ -30,6 +31,13 @@ struct DatabaseConfig {
   std::string password;     // PostgreSQL only
   std::string sqlite_synchronous = "NORMAL";
   int pool_size = 4;
+  PostgresOptions postgres;
+};
+
+struct DatabaseHealth {
+  std::uint64_t errors = 0;         // PostgreSQL: failed statements and connections
+  std::uint64_t reconnections = 0;  // PostgreSQL: connections made again after a loss
+  bool connected = true;            // no connection of the pool waits to be made again
 };
 
 class Database {
@@ -41,6 +49,10 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   [[nodiscard]] SqlDialect dialect() const { return dialect_; }
+
+  // True when an idle connection is had and answers within `timeout`.
+  [[nodiscard]] bool ping(std::chrono::milliseconds timeout);
+  [[nodiscard]] DatabaseHealth health() const;
 
   // Runs `work` in one transaction: committed when it returns, rolled back
   // when it throws (the exception goes on to the caller).
@@ -100,6 +112,7 @@ class Database {
 
   DatabaseConfig config_;
   SqlDialect dialect_;
+  std::shared_ptr<PostgresLink> link_;  // PostgreSQL only
   std::mutex pool_mutex_;
   std::condition_variable pool_changed_;
   std::vector<std::unique_ptr<SqlConnection>> connections_;

@@ -1,21 +1,76 @@
 #include "server/web/storage/postgres_connection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <unordered_map>
 
 namespace boomgrid::web {
 namespace {
+
+using Steady = std::chrono::steady_clock;
 
 struct ResultDeleter {
   void operator()(PGresult* r) const { PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+// libpq counts its connect time-out in whole seconds and treats 1 as 2.
+std::string connect_timeout_seconds(int ms) { return std::to_string(std::max(2, (ms + 999) / 1000)); }
+
+std::string first_line(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  return text;
+}
+
+PGconn* connect_now(const std::string& url, const std::string& password, const PostgresOptions& o) {
+  const std::string connect_timeout = connect_timeout_seconds(o.connect_timeout_ms);
+  const std::string idle = std::to_string(o.keepalive_idle_s);
+  const std::string interval = std::to_string(o.keepalive_interval_s);
+  const std::string count = std::to_string(o.keepalive_count);
+  // Unacknowledged data also ends the connection after the keepalive's span.
+  const std::string user_timeout =
+      std::to_string(1000LL * (o.keepalive_idle_s + o.keepalive_interval_s * o.keepalive_count));
+  std::vector<const char*> keys = {"dbname",          "connect_timeout",     "application_name", "keepalives",
+                                   "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout"};
+  std::vector<const char*> values = {url.c_str(),  connect_timeout.c_str(), "boomgrid-webd", "1",
+                                     idle.c_str(), interval.c_str(),        count.c_str(),   user_timeout.c_str()};
+  if (!password.empty()) {
+    keys.push_back("password");
+    values.push_back(password.c_str());
+  }
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+  if (!conn || PQstatus(conn) != CONNECTION_OK) {
+    std::string error = conn ? first_line(PQerrorMessage(conn)) : "out of memory";
+    PQfinish(conn);
+    throw SqlError("postgresql: " + error);
+  }
+  // Set here rather than in the "options" keyword, which would replace the
+  // options of the operator's connection string (a search_path, say).
+  // Notices (e.g. "relation already exists, skipping") are not errors; keep them off the log.
+  const std::string session = "SET statement_timeout = " + std::to_string(o.statement_timeout_ms) +
+                              "; SET client_min_messages = warning";
+  Result set(PQexec(conn, session.c_str()));
+  if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
+    std::string error = first_line(PQresultErrorMessage(set.get()));
+    PQfinish(conn);
+    throw SqlError("postgresql: " + error);
+  }
+  return conn;
+}
+
 class PostgresConnection final : public SqlConnection {
  public:
-  explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
-  ~PostgresConnection() override { PQfinish(conn_); }
+  PostgresConnection(PGconn* conn, std::string url, std::string password, std::shared_ptr<PostgresLink> link)
+      : conn_(conn), url_(std::move(url)), password_(std::move(password)), link_(std::move(link)) {}
+  ~PostgresConnection() override {
+    if (conn_) PQfinish(conn_);
+  }
 
   [[nodiscard]] SqlDialect dialect() const override { return SqlDialect::postgresql; }
 
@@ -49,18 +104,15 @@ class PostgresConnection final : public SqlConnection {
 
   void run_script(std::string_view sql) override {
     const std::string text(sql);
-    Result result(PQexec(conn_, text.c_str()));
-    check(result.get());
+    usable();
+    if (!PQsendQuery(conn_, text.c_str())) fail_sending();
+    (void)await(statement_deadline());
   }
 
   void begin(bool) override {
     // A connection lost since the last request (a database restart) is
-    // re-established here, between transactions, where nothing is half done.
-    if (PQstatus(conn_) == CONNECTION_BAD) {
-      PQreset(conn_);
-      statements_.clear();
-      if (PQstatus(conn_) != CONNECTION_OK) throw SqlError(PQerrorMessage(conn_));
-    }
+    // made again here, between transactions, where nothing is half done.
+    reconnect_if_lost();
     run_script("BEGIN");
   }
   void commit() override { run_script("COMMIT"); }
@@ -68,12 +120,128 @@ class PostgresConnection final : public SqlConnection {
   void release_savepoint() override { run_script("RELEASE SAVEPOINT step"); }
   void rollback_to_savepoint() override { run_script("ROLLBACK TO SAVEPOINT step"); }
   void rollback() override {
-    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
-    Result result(PQexec(conn_, "ROLLBACK"));
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
+    try {
+      run_script("ROLLBACK");
+    } catch (const SqlError&) {
+      // The connection is given up or lost; it is made again before the next transaction.
+    }
+  }
+
+  bool ping(std::chrono::milliseconds timeout) override {
+    try {
+      reconnect_if_lost();
+      if (!PQsendQuery(conn_, "SELECT 1")) fail_sending();
+      (void)await(Steady::now() + timeout);
+      return true;
+    } catch (const SqlError&) {
+      return false;
+    }
   }
 
  private:
+  [[nodiscard]] Steady::time_point statement_deadline() const {
+    return Steady::now() + std::chrono::milliseconds(link_->options().statement_timeout_ms + 1000);
+  }
+
+  void reconnect_if_lost() {
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
+    give_up();
+    const auto now = Steady::now();
+    if (!link_->claim_attempt(now))
+      throw SqlError("postgresql: unavailable; next connection attempt in " +
+                     std::to_string(link_->wait_left(now).count()) + " ms");
+    try {
+      conn_ = connect_now(url_, password_, link_->options());
+    } catch (const SqlError&) {
+      link_->connect_failed(Steady::now());
+      throw;
+    }
+    statements_.clear();
+    link_->reconnected();
+    lost_ = false;
+  }
+
+  // Drops the connection; the next transaction makes a new one.
+  void give_up() {
+    if (conn_) {
+      PQfinish(conn_);
+      conn_ = nullptr;
+    }
+    if (!lost_) {
+      lost_ = true;
+      link_->connection_lost();
+    }
+  }
+
+  void usable() {
+    if (!conn_) throw SqlError("postgresql: no connection");
+  }
+
+  [[noreturn]] void fail_sending() {
+    std::string error = first_line(PQerrorMessage(conn_));
+    link_->count_error();
+    if (PQstatus(conn_) != CONNECTION_OK) give_up();
+    throw SqlError("postgresql: " + error);
+  }
+
+  // Waits for every result of the statement sent; throws on the first
+  // failed one, or when the deadline passes (the connection is given up then:
+  // its answer may still come and would be taken for the next statement's).
+  Result await(Steady::time_point deadline) {
+    Result kept;
+    std::string error;
+    bool conflict = false;  // deadlock or serialization failure: the caller runs the write again
+    for (;;) {
+      while (PQisBusy(conn_)) {
+        wait_readable(deadline);
+        if (!PQconsumeInput(conn_)) {
+          error = first_line(PQerrorMessage(conn_));
+          link_->count_error();
+          give_up();
+          throw SqlError("postgresql: " + error);
+        }
+      }
+      PGresult* raw = PQgetResult(conn_);
+      if (!raw) break;
+      Result result(raw);
+      const auto status = PQresultStatus(raw);
+      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && error.empty()) {
+        error = first_line(PQresultErrorMessage(raw));
+        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+        conflict = state != nullptr && (std::string_view(state) == "40P01" || std::string_view(state) == "40001");
+      }
+      kept = std::move(result);
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      link_->count_error();
+      give_up();
+      throw SqlError("postgresql: connection lost" + (error.empty() ? "" : ": " + error));
+    }
+    if (conflict) throw SqlConflict("postgresql: " + error);
+    if (!error.empty()) {
+      link_->count_error();
+      throw SqlError("postgresql: " + error);
+    }
+    return kept;
+  }
+
+  void wait_readable(Steady::time_point deadline) {
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
+      if (left <= 0) break;
+      pollfd watched{PQsocket(conn_), POLLIN, 0};
+      const int ready = poll(&watched, 1, static_cast<int>(left));
+      if (ready > 0) return;
+      if (ready < 0 && errno != EINTR) break;
+    }
+    link_->count_error();
+    give_up();
+    throw SqlError("postgresql: no answer within the time-out");
+  }
+
   Result run_prepared(std::string_view sql, const std::vector<SqlValue>& params) {
+    usable();
     const std::string& name = prepared_name(sql, params.size());
     std::vector<std::string> texts(params.size());
     std::vector<const char*> values(params.size(), nullptr);
@@ -87,10 +255,10 @@ class PostgresConnection final : public SqlConnection {
       }
       values[i] = texts[i].c_str();
     }
-    Result result(PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(), nullptr,
-                                 nullptr, 0));
-    check(result.get());
-    return result;
+    if (!PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr,
+                             0))
+      fail_sending();
+    return await(statement_deadline());
   }
 
   const std::string& prepared_name(std::string_view sql, size_t param_count) {
@@ -99,48 +267,26 @@ class PostgresConnection final : public SqlConnection {
     std::string name = "s";
     name += std::to_string(next_statement_++);
     const std::string text(sql);
-    Result result(PQprepare(conn_, name.c_str(), text.c_str(), static_cast<int>(param_count), nullptr));
-    check(result.get());
+    if (!PQsendPrepare(conn_, name.c_str(), text.c_str(), static_cast<int>(param_count), nullptr)) fail_sending();
+    (void)await(statement_deadline());
     return statements_.emplace(sql.data(), std::move(name)).first->second;
   }
 
-  void check(PGresult* result) {
-    const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
-    // Deadlock detected, serialization failure.
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    if (state != nullptr && (std::string_view(state) == "40P01" || std::string_view(state) == "40001")) {
-      throw SqlConflict(PQresultErrorMessage(result));
-    }
-    throw SqlError(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
-  }
-
   PGconn* conn_;
+  std::string url_;
+  std::string password_;
+  std::shared_ptr<PostgresLink> link_;
+  bool lost_ = false;
   std::unordered_map<const char*, std::string> statements_;
   int next_statement_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> open_postgres(const std::string& url, const std::string& password) {
-  std::vector<const char*> keys = {"dbname", "connect_timeout", "application_name"};
-  std::vector<const char*> values = {url.c_str(), "10", "boomgrid-webd"};
-  if (!password.empty()) {
-    keys.push_back("password");
-    values.push_back(password.c_str());
-  }
-  keys.push_back(nullptr);
-  values.push_back(nullptr);
-  PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
-  if (!conn || PQstatus(conn) != CONNECTION_OK) {
-    std::string error = conn ? PQerrorMessage(conn) : "out of memory";
-    PQfinish(conn);
-    throw SqlError("postgresql: " + error);
-  }
-  auto connection = std::make_unique<PostgresConnection>(conn);
-  // Notices (e.g. "relation already exists, skipping") are not errors; keep them off the log.
-  connection->run_script("SET client_min_messages = warning");
-  return connection;
+std::unique_ptr<SqlConnection> open_postgres(const std::string& url, const std::string& password,
+                                             std::shared_ptr<PostgresLink> link) {
+  PGconn* conn = connect_now(url, password, link->options());
+  return std::make_unique<PostgresConnection>(conn, url, password, std::move(link));
 }
 
 }  // namespace boomgrid::web

@@ -2,6 +2,7 @@
 // One database connection, whatever the backend. Statements are written once
 // with $1, $2, ... placeholders and prepared on first use per connection; every
 // value travels as a bound parameter, never inside the SQL text.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -58,6 +59,18 @@ class SqlConnection {
   virtual void begin(bool write) = 0;
   virtual void commit() = 0;
   virtual void rollback() = 0;
+
+  // True when the database answers a trivial statement within `timeout`
+  // (outside any transaction).
+  [[nodiscard]] virtual bool ping(std::chrono::milliseconds timeout) {
+    (void)timeout;
+    try {
+      (void)query("SELECT 1", {});
+      return true;
+    } catch (const SqlError&) {
+      return false;
+    }
+  }
 
   // One nested step inside a transaction, undone alone when it fails.
   virtual void savepoint() = 0;

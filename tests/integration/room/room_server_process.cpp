@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace boomgrid::room::testing {
 namespace {
@@ -66,6 +68,8 @@ RoomServerProcess::RoomServerProcess(const std::map<std::string, std::string>& s
   config_path_ = path;
   {
     std::ofstream config(config_path_);
+    // Rooms left open at the end of a test need not play on after SIGTERM.
+    if (!settings.contains("drain_timeout_ms")) config << "drain_timeout_ms=0\n";
     for (const auto& [key, value] : settings) config << key << "=" << value << "\n";
   }
   int pipe_fds[2];
@@ -74,12 +78,37 @@ RoomServerProcess::RoomServerProcess(const std::map<std::string, std::string>& s
   close(pipe_fds[1]);
   reader_ = std::thread([this, fd = pipe_fds[0]] { read_log(fd); });
 
-  std::unique_lock lock(mutex_);
   const std::string marker = "listening on 127.0.0.1:";
+  if (auto file = settings.find("log_file"); file != settings.end()) {
+    // The log goes to the file: the port is read from there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    while (port_ == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::ifstream log(file->second);
+      std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      if (size_t at = text.find(marker); at != std::string::npos)
+        port_ = static_cast<std::uint16_t>(std::atoi(text.c_str() + at + marker.size()));
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (port_ == 0) {
+      kill(pid_, SIGKILL);
+      (void)stop();
+      if (reader_.joinable()) reader_.join();
+      throw std::runtime_error("room server did not start (log file " + file->second + ")");
+    }
+    return;
+  }
+  std::unique_lock lock(mutex_);
   bool up = changed_.wait_for(lock, std::chrono::milliseconds(wait_ms),
                               [&] { return log_closed_ || log_.find(marker) != std::string::npos; });
   size_t at = log_.find(marker);
-  if (!up || at == std::string::npos) throw std::runtime_error("room server did not start: " + log_);
+  if (!up || at == std::string::npos) {
+    lock.unlock();
+    kill(pid_, SIGKILL);
+    (void)stop();
+    if (reader_.joinable()) reader_.join();
+    throw std::runtime_error("room server did not start: " + log_);
+  }
   port_ = static_cast<std::uint16_t>(std::atoi(log_.c_str() + at + marker.size()));
 }
 
@@ -95,6 +124,24 @@ int RoomServerProcess::stop() {
   int status = exit_status(pid_);
   pid_ = -1;
   return status;
+}
+
+void RoomServerProcess::send_signal(int number) {
+  if (pid_ > 0) kill(pid_, number);
+}
+
+int RoomServerProcess::wait_for_exit() {
+  if (pid_ <= 0) return -1;
+  int status = exit_status(pid_);
+  pid_ = -1;
+  return status;
+}
+
+std::uint16_t RoomServerProcess::admin_port() {
+  const std::string marker = "admin listening on 127.0.0.1:";
+  if (!wait_for_log(marker)) return 0;
+  std::lock_guard lock(mutex_);
+  return static_cast<std::uint16_t>(std::atoi(log_.c_str() + log_.find(marker) + marker.size()));
 }
 
 bool RoomServerProcess::wait_for_log(const std::string& text) {
@@ -138,6 +185,23 @@ ProgramResult run_program(const std::vector<std::string>& arguments) {
   close(pipe_fds[0]);
   result.status = exit_status(pid);
   return result;
+}
+
+HttpAnswer http_get(std::uint16_t port, const std::string& path) {
+  LineClient connection(port);
+  connection.send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  std::string reply;
+  while (auto line = connection.read_line()) reply += *line + "\n";
+  reply += connection.rest();
+  HttpAnswer answer;
+  if (reply.size() > 12 && reply.starts_with("HTTP/1.")) answer.status = std::atoi(reply.c_str() + 9);
+  const size_t body = reply.find("\r\n\r\n");
+  if (body != std::string::npos) answer.body = reply.substr(body + 4);
+  return answer;
+}
+
+bool program_installed(const std::string& name) {
+  return access(("/usr/bin/" + name).c_str(), X_OK) == 0 || access(("/bin/" + name).c_str(), X_OK) == 0;
 }
 
 LineClient::LineClient(std::uint16_t port, int receive_buffer) {

@@ -26,6 +26,11 @@ class RoomServerProcess {
   [[nodiscard]] std::uint16_t port() const { return port_; }
   // Sends SIGTERM and returns the exit status.
   int stop();
+  void send_signal(int number);
+  // Waits for the program to end by itself; its exit status.
+  int wait_for_exit();
+  // The port of the admin listener (the "admin listening on" log line); 0 when off.
+  [[nodiscard]] std::uint16_t admin_port();
   // True once a log line containing `text` has appeared (waits up to 5 s).
   [[nodiscard]] bool wait_for_log(const std::string& text);
   [[nodiscard]] std::string log_text();
@@ -50,6 +55,16 @@ struct ProgramResult {
 };
 [[nodiscard]] ProgramResult run_program(const std::vector<std::string>& arguments);
 
+// One HTTP/1.1 GET on loopback; status 0 when nothing came back.
+struct HttpAnswer {
+  int status = 0;
+  std::string body;
+};
+[[nodiscard]] HttpAnswer http_get(std::uint16_t port, const std::string& path);
+
+// True when a program of this name is on /usr/bin or /bin.
+[[nodiscard]] bool program_installed(const std::string& name);
+
 class LineClient {
  public:
   // receive_buffer > 0 pins the socket's receive buffer (a slow reader).
@@ -64,6 +79,8 @@ class LineClient {
   [[nodiscard]] std::optional<std::string> read_line();
   // True when the server closes the connection (within 5 s).
   [[nodiscard]] bool closed_by_server();
+  // What came after the last complete line.
+  [[nodiscard]] const std::string& rest() const { return buffer_; }
   [[nodiscard]] std::uint64_t bytes_received() const { return received_; }
 
  private:

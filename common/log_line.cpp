@@ -1,0 +1,94 @@
+#include "common/log_line.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace boomgrid {
+namespace {
+
+// JSON string escaping of our own: the servers' common library does not pull
+// in a JSON library for one field type.
+void append_json_string(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out.append(escaped);
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+std::string_view log_level_name(LogLevel level) {
+  switch (level) {
+    case LogLevel::debug: return "debug";
+    case LogLevel::info: return "info";
+    case LogLevel::warning: return "warning";
+    case LogLevel::error: return "error";
+  }
+  return "info";
+}
+
+std::optional<LogFormat> parse_log_format(std::string_view name) {
+  if (name == "text") return LogFormat::text;
+  if (name == "json") return LogFormat::json;
+  return std::nullopt;
+}
+
+std::string rfc3339_utc(std::chrono::system_clock::time_point when) {
+  using namespace std::chrono;
+  const auto millis = duration_cast<milliseconds>(when.time_since_epoch()).count();
+  std::time_t seconds = static_cast<std::time_t>(millis / 1000);
+  int fraction = static_cast<int>(millis % 1000);
+  if (fraction < 0) {
+    fraction += 1000;
+    --seconds;
+  }
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, fraction);
+  return text;
+}
+
+std::string format_log_line(LogFormat format, const LogRecord& record) {
+  std::string line;
+  line.reserve(64 + record.message.size());
+  const std::string time = rfc3339_utc(record.time);
+  if (format == LogFormat::json) {
+    line.append("{\"time\":\"").append(time).append("\",\"level\":\"").append(log_level_name(record.level));
+    line.append("\",\"program\":");
+    append_json_string(line, record.program);
+    if (!record.request_id.empty()) {
+      line.append(",\"request_id\":");
+      append_json_string(line, record.request_id);
+    }
+    line.append(",\"message\":");
+    append_json_string(line, record.message);
+    line.push_back('}');
+    return line;
+  }
+  line.append(time).push_back(' ');
+  line.append(log_level_name(record.level)).push_back(' ');
+  line.append(record.program);
+  if (!record.request_id.empty()) line.append(" [").append(record.request_id).push_back(']');
+  line.push_back(' ');
+  line.append(record.message);
+  return line;
+}
+
+}  // namespace boomgrid

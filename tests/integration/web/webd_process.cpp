@@ -1,0 +1,122 @@
+#include "webd_process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace boomgrid::web::testing {
+namespace {
+
+constexpr auto wait_time = std::chrono::seconds(10);
+
+}  // namespace
+
+WebdProcess::WebdProcess(const std::map<std::string, std::string>& settings,
+                         const std::map<std::string, std::string>& environment) {
+  char path[] = "/tmp/webd-test-XXXXXX";
+  const int config_fd = mkstemp(path);
+  if (config_fd < 0) throw std::runtime_error("cannot make a config file");
+  close(config_fd);
+  config_path_ = path;
+  write_config(settings);
+
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  std::vector<std::string> arguments = {WEBD_PATH, "--listen", "127.0.0.1:0", "--config", config_path_};
+  std::vector<std::string> variables = {"PATH=/usr/bin:/bin"};
+  for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+  std::vector<char*> argv;
+  for (auto& text : arguments) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& text : variables) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  if (error != 0) {
+    close(pipe_fds[0]);
+    throw std::runtime_error("cannot start boomgrid-webd");
+  }
+  reader_ = std::thread([this, fd = pipe_fds[0]] { read_log(fd); });
+
+  const std::string marker = "listening on 127.0.0.1:";
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, wait_time, [&] { return log_closed_ || log_.find(marker) != std::string::npos; });
+  const size_t at = log_.find(marker);
+  if (at == std::string::npos) {
+    const std::string log = log_;
+    lock.unlock();
+    kill(pid_, SIGKILL);
+    (void)wait_for_exit();
+    reader_.join();
+    unlink(config_path_.c_str());
+    throw std::runtime_error("boomgrid-webd did not start: " + log);
+  }
+  port_ = static_cast<std::uint16_t>(std::atoi(log_.c_str() + at + marker.size()));
+}
+
+WebdProcess::~WebdProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    (void)wait_for_exit();
+  }
+  if (reader_.joinable()) reader_.join();
+  unlink(config_path_.c_str());
+}
+
+void WebdProcess::write_config(const std::map<std::string, std::string>& settings) {
+  std::ofstream config(config_path_, std::ios::trunc);
+  for (const auto& [name, value] : settings) config << name << " = " << value << "\n";
+}
+
+void WebdProcess::send_signal(int number) {
+  if (pid_ > 0) kill(pid_, number);
+}
+
+int WebdProcess::wait_for_exit() {
+  if (pid_ <= 0) return -1;
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool WebdProcess::wait_for_log(const std::string& text) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, wait_time, [&] { return log_.find(text) != std::string::npos; });
+}
+
+std::string WebdProcess::log_text() {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+void WebdProcess::read_log(int fd) {
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    std::lock_guard lock(mutex_);
+    if (n <= 0) {
+      log_closed_ = true;
+      changed_.notify_all();
+      break;
+    }
+    log_.append(chunk, static_cast<size_t>(n));
+    changed_.notify_all();
+  }
+  close(fd);
+}
+
+}  // namespace boomgrid::web::testing
