@@ -8,6 +8,7 @@
 
 #include "common/dev_defaults.h"
 #include "common/log_line.h"
+#include "common/settings_listing.h"
 #include "server/room/listen_address.h"
 #include "server/room/room_config.h"
 #include "server/room/room_server.h"
@@ -58,10 +59,10 @@ class ProgramLog {
 };
 
 std::string settings_help() {
-  std::string text = "\nSettings (key=value lines in --config FILE; environment variables override the file,\n"
-                     "--listen overrides both):\n";
-  for (const std::string& key : config_keys()) text += "  " + key + "  (" + environment_name(key) + ")\n";
-  return text;
+  ServerConfig defaults;
+  return "\nSettings (name = value lines in --config FILE; environment variables override the file,\n"
+         "the options above override both). SIGTERM drains, SIGHUP reopens the log.\n" +
+         boomgrid::settings_listing(room_settings_reader(defaults));
 }
 
 bool load_config(ServerConfig& config, const std::string& path, std::string& error) {

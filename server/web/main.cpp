@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/settings_listing.h"
 #include "server/web/service/web_service.h"
 #include "server/web/service/web_settings.h"
 
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
   app.add_option("--assets-dir", cli.assets_dir, "content folder (default: the build's assets)");
   app.add_option("--log-format", cli.log_format, "text or json (default text)");
   app.set_version_flag("--version", std::string("boomgrid-webd ") + BOOMGRID_VERSION);
+  WebSettings shown_defaults = boomgrid::web::default_web_settings();
+  app.footer("\nSettings (name = value lines in --config FILE; environment variables override the file,\n"
+             "the options above override both). SIGTERM drains, SIGHUP reloads.\n" +
+             boomgrid::settings_listing(boomgrid::web::web_settings_reader(shown_defaults)));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

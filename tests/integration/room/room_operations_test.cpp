@@ -97,6 +97,11 @@ TEST(RoomServerOperations, SighupReopensTheLogFileAndKeepsServing) {
   RoomServerProcess server({{"log_file", log_file}, {"log_format", "json"}});
   ASSERT_EQ(std::rename(log_file.c_str(), (log_file + ".1").c_str()), 0);  // as logrotate does
   server.send_signal(SIGHUP);
+  auto fresh_log = [&] {
+    std::ifstream in(log_file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  for (int i = 0; i < 500 && fresh_log().find("reload: log reopened") == std::string::npos; ++i) usleep(10'000);
   LineClient client(server.port());
   EXPECT_EQ(bare(client.read_line()), "R?");
   EXPECT_EQ(server.stop(), 0);
@@ -104,8 +109,7 @@ TEST(RoomServerOperations, SighupReopensTheLogFileAndKeepsServing) {
   std::string first_line;
   std::getline(rotated, first_line);
   EXPECT_TRUE(first_line.starts_with("{\"time\":\"")) << first_line;
-  std::ifstream fresh(log_file);
-  std::string fresh_text((std::istreambuf_iterator<char>(fresh)), std::istreambuf_iterator<char>());
+  const std::string fresh_text = fresh_log();
   EXPECT_NE(fresh_text.find("reload: log reopened"), std::string::npos) << fresh_text;
   EXPECT_NE(fresh_text.find("conn 1 from 127.0.0.1 open"), std::string::npos) << fresh_text;
   std::system(("rm -rf " + folder).c_str());

@@ -15,6 +15,7 @@
 #include "../room/room_server_process.h"
 #include "common/form_fields.h"
 #include "common/request_signature.h"
+#include "server/web/service/web_settings.h"
 #include "webd_process.h"
 
 namespace boomgrid::web::testing {
@@ -204,6 +205,22 @@ TEST(WebdProgram, VersionAndUsageErrors) {
   EXPECT_EQ(room.status, 2);
   EXPECT_TRUE(room.output.starts_with("boomgrid-roomd: ")) << room.output;
   EXPECT_TRUE(run_program({ROOMD_PATH, "--version"}).output.starts_with("boomgrid-roomd "));
+}
+
+TEST(WebdProgram, HelpListsEverySettingWithItsDefaultAndEnvironmentName) {
+  const auto help = run_program({WEBD_PATH, "--help"});
+  EXPECT_EQ(help.status, 0);
+  WebSettings defaults = default_web_settings();
+  const SettingsReader reader = web_settings_reader(defaults);
+  for (const auto& setting : reader.settings()) {
+    const size_t at = help.output.find("\n  " + setting.name + " ");
+    ASSERT_NE(at, std::string::npos) << setting.name << "\n" << help.output;
+    const std::string line = help.output.substr(at + 1, help.output.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find(setting.environment), std::string::npos) << line;
+    EXPECT_NE(line.find("default: "), std::string::npos) << line;
+  }
+  EXPECT_NE(help.output.find("BOOMGRID_WEB_SHUTDOWN_TIMEOUT_MS  default: 10000"), std::string::npos) << help.output;
+  EXPECT_EQ(help.output.find(default_signing_inputs().string_feed), std::string::npos);  // secrets are not shown
 }
 
 }  // namespace
