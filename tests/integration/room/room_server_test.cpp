@@ -6,21 +6,10 @@
 
 #include "common/hash_envelope.h"
 #include "room_server_process.h"
+#include "room_test_lines.h"
 
 namespace boomgrid::room::testing {
 namespace {
-
-const std::string salt = "Integr4tionSaltIntegr4tionSalt42";
-const std::string arguments =
-    "d2mapid=2&d2mapname=Map_2&d2playerlimit=4&d2roomname=Red%Fox&d2gametype=2&d2gametype_name=Advanced%(+10)";
-
-std::string opened(const std::optional<std::string>& line) {
-  if (!line) return "<nothing>";
-  std::optional<std::string_view> payload = open_envelope(salt, *line);
-  return payload ? std::string(*payload) : "<unsealed> " + *line;
-}
-
-std::string bare(const std::optional<std::string>& line) { return line ? *line : "<nothing>"; }
 
 TEST(RoomServerProgram, HelpAndBadSettings) {
   ProgramResult help = run_program({ROOMD_PATH, "--help"});
