@@ -121,9 +121,7 @@ RoomServerProcess::~RoomServerProcess() {
 int RoomServerProcess::stop() {
   if (pid_ <= 0) return -1;
   kill(pid_, SIGTERM);
-  int status = exit_status(pid_);
-  pid_ = -1;
-  return status;
+  return wait_for_exit();
 }
 
 void RoomServerProcess::send_signal(int number) {
@@ -134,6 +132,9 @@ int RoomServerProcess::wait_for_exit() {
   if (pid_ <= 0) return -1;
   int status = exit_status(pid_);
   pid_ = -1;
+  // The last lines may still be in the pipe: read them before anyone looks.
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, std::chrono::milliseconds(wait_ms), [&] { return log_closed_; });
   return status;
 }
 

@@ -90,6 +90,9 @@ int WebdProcess::wait_for_exit() {
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;
+  // The last lines may still be in the pipe: read them before anyone looks.
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, wait_time, [&] { return log_closed_; });
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
