@@ -40,8 +40,7 @@ struct TempFolder {
 std::map<std::string, std::string> base_settings(const fs::path& folder) {
   return {{"data_dir", (folder / "data").string()},
           {"assets_dir", BOOMGRID_WEB_FIXTURES},
-          {"login_limit_per_address", "0"},
-          {"login_limit_per_name", "0"}};
+          {"login_limit_per_address", "0"}};
 }
 
 std::string signing_secret() { return generate_signing_secret(default_signing_inputs()); }
