@@ -199,6 +199,9 @@ struct KitRunState {
   // Table entries whose incoming value counts only when the message's own
   // thispl passes the rule.
   std::map<std::string, std::function<bool(double sender)>, std::less<>> lx_sender_rules;
+  // The game's check of every received pair (name, value, the message's
+  // sender, NaN without one); a pair it refuses is not written. None: all pass.
+  std::function<bool(std::string_view name, std::string_view value, double sender)> lx_pair_check;
 };
 
 struct KitFields : KitSettings, KitConnectionState, KitRunState {};

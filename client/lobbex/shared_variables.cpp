@@ -23,6 +23,10 @@ void Kit::lobbex_getVar(std::string_view text) {
       trace("Kit: ignored " + std::string(name) + " from player " + std::string(sender.value_or("?")));
       continue;
     }
+    if (lx_pair_check && !lx_pair_check(name, value, sender_id)) {
+      trace("Kit: refused " + std::string(name) + " from player " + std::string(sender.value_or("?")));
+      continue;
+    }
     table.insert_or_assign(std::string(name), std::string(value));
   }
 

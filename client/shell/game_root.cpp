@@ -37,6 +37,7 @@ GameRoot::GameRoot(Platform platform, const SymbolLibrary& symbols, GameSettings
   stage().on_key_up = guarded_callback([this](const KeyEvent& key) { key_up_handler(key); });
   register_shell_fields();
   register_match_fields();
+  check_received_match_variables();
 }
 
 GameRoot::~GameRoot() {

@@ -441,6 +441,7 @@ class GameRoot final : private KitHost,
   void reset_match_fields();
   void register_shell_fields();
   void register_match_fields();
+  void check_received_match_variables();
   [[nodiscard]] std::unique_ptr<MatchHost> make_match_host();
   friend class GameMatchHost;
 

@@ -3,6 +3,7 @@
 // carries out, and the match's fields for the automation's `get`.
 #include "client/match/match.h"
 #include "client/match/rules/map_text.h"
+#include "client/match/rules/match_variables.h"
 #include "client/match/wire_values.h"
 #include "client/platform/display/symbol_library.h"
 #include "client/shell/game_root.h"
@@ -113,6 +114,19 @@ void GameRoot::reset_match_fields() { match.reset_match_state(); }
 void GameRoot::reset_sudden_death() { match.sudden_death_reset(); }
 void GameRoot::accidental_login_check() {
   if (kit.plid > kit.lx_selected_room_player_limit) return_to_room_setup();
+}
+
+// Every received match variable is checked against the one table of them:
+// its sender (a player's own entries only from that player, the creator's
+// only from the creator) and its type and range. On the room wait screen
+// the match's creator is not known: a latecomer there takes the start from
+// whoever holds the role in the running match (the kick keeps its own rule).
+void GameRoot::check_received_match_variables() {
+  kit.lx_pair_check = [this](std::string_view name, std::string_view value, double sender) {
+    const int sender_id = sender == sender ? static_cast<int>(sender) : 0;
+    const int creator = current_screen() == Screen::room_wait ? 0 : match.fields.room_creator_id;
+    return rules::accept_received_pair(name, value, sender_id, creator);
+  };
 }
 
 void GameRoot::register_match_fields() {

@@ -186,6 +186,16 @@ TEST_F(RoomToMatch, FourPlayersMeetStartAndWalkTheSameArena) {
     }
   }
   EXPECT_TRUE(rig.screenshot(*games[1], "match_four_players"));
+
+  // A game that sends another player's target, or a map while it is not
+  // the creator, changes nothing anywhere.
+  games[1]->kit.lobbex_transfer_data("&pl1xtg=300&maparr=[]&convert_map_info_trigger=1&pl2xtg=99999");
+  rig.wait([] { return false; }, 500);
+  for (GameRoot* viewer : {games[0], games[2], games[3]}) {
+    EXPECT_TRUE(figure_on(*viewer, 1, path_of(1).back().arrives)) << viewer->kit.plid;
+    EXPECT_EQ(rules::write_map_text(viewer->match.fields.block_array), map) << viewer->kit.plid;
+    EXPECT_NE(entry(*viewer, pl(2, "xtg")), 99999) << viewer->kit.plid;  // out of the arena's range
+  }
 }
 
 // The creator leaves: the one that entered the match first takes over, the
