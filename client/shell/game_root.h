@@ -105,6 +105,10 @@ struct RunFields {
   std::optional<bool> restart_flag;  // unset until the first start_screen entry
   bool ping_warning_popup = false;
 
+  // Start-up requests that failed, sent again after a growing delay.
+  int startup_failures = 0;
+  TimerHandle startup_retry_timer;
+
   // Set-up constants (written on every setup entry).
   std::vector<std::string> kind_detail_buff_name_array;
   std::vector<KindDetail> kind_detail_array;  // kind k at index k - 1
@@ -207,6 +211,7 @@ class GameRoot final : private KitHost,
   void intro_animation_skip_button_pressed1();
   void intro_animation_skip_button_pressed2();
   void language_loaded_start_the_game() override;
+  void language_request_failed(std::string_view language) override;
   void start_game_button_pressed();
   void return_to_start_screen();
   void return_to_char_details();
@@ -252,6 +257,11 @@ class GameRoot final : private KitHost,
   void apply_new_language_selection(std::string_view language);
   void gui_lan_selection_indicator_click();
   void update_lan_selection_indicator();
+  // A failed start-up request is sent again (`again`) after a growing delay,
+  // with gui_service_unreachable shown meanwhile (startup_retry.cpp).
+  void retry_startup_request(std::string_view what, std::function<void()> again);
+  void startup_request_answered();
+  void show_service_unreachable(bool shown);
 
   // --- Operations that later subsystems fill ------------------------------
   // Web account, configuration and server status.

@@ -114,7 +114,16 @@ void GameRoot::intro_animation_skip_button_pressed2() {
   go_to_position({Sequence::opening, intro_last_tick}, true);
 }
 
-void GameRoot::language_loaded_start_the_game() { go_to(Screen::start_screen, false); }
+void GameRoot::language_loaded_start_the_game() {
+  startup_request_answered();
+  go_to(Screen::start_screen, false);
+}
+
+void GameRoot::language_request_failed(std::string_view language) {
+  retry_startup_request("Language request", [this, language = std::string(language)] {
+    languages.load_language_php(language);
+  });
+}
 
 void GameRoot::start_game_button_pressed() { go_to(Screen::login_screen, false); }
 

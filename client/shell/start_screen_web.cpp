@@ -26,14 +26,21 @@ void GameRoot::get_client_config_variables() {
 }
 
 void GameRoot::client_config_received(const FormFields& answer) {
+  auto again = [this] {
+    if (find_on_screen("gui_client_config_loader") != nullptr) get_client_config_variables();
+  };
   switch (run.client_config.client_config_received(answer, run.app_version)) {
     case ClientConfigOutcome::unreachable:
-      pop_error(kClientConfigUnreachableText);
+      // The popup once; then the request goes again until it is answered,
+      // for as long as the start screen waits for it.
+      if (run.startup_failures == 0) pop_error(kClientConfigUnreachableText);
+      retry_startup_request("get_client_config", again);
       return;
     case ClientConfigOutcome::bad_drop_table:
       // Without a drop table no match could place its bonus packs; the
       // overlay stays up as it does when nothing arrived at all.
       trace("client_bonus_pack_drop_array is missing or not valid");
+      retry_startup_request("get_client_config", again);
       return;
     case ClientConfigOutcome::locked:
       show_old_version_lock();
@@ -41,6 +48,7 @@ void GameRoot::client_config_received(const FormFields& answer) {
     case ClientConfigOutcome::ready:
       break;
   }
+  startup_request_answered();
   set_shown(screen_content(), "gui_client_config_loader", false);
 }
 

@@ -31,6 +31,7 @@ struct LanguageFields {
   int language_data_total = 0;
   int language_data_counter = 0;
   bool language_data_loaded = false;
+  std::string language_request;  // the language last asked for ("" for the list)
   // lang_<name>: the texts of each downloaded language, by key, as the
   // service's form answer carried them (still percent-encoded once).
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> lang_tables;
@@ -42,6 +43,9 @@ class LanguagesHost {
   [[nodiscard]] virtual int64_t random_int(int64_t low, int64_t high) = 0;
   // Every announced language has arrived.
   virtual void language_loaded_start_the_game() = 0;
+  // A request failed (the network, or an answer that is no language list or
+  // texts); the host decides when to ask for `language` ("" the list) again.
+  virtual void language_request_failed(std::string_view language) = 0;
 
  protected:
   ~LanguagesHost() = default;

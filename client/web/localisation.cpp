@@ -1,7 +1,7 @@
 // Downloading the language texts on the first pass through setup: the list
 // of languages first, then each language in the announced order, strictly
-// one request at a time. A failure stops the sequence and leaves the setup
-// screen up, without a message.
+// one request at a time. A failed request goes to the host, which asks for it
+// again after a growing delay with a line on the setup screen saying so.
 #include "client/web/languages.h"
 #include "common/form_fields.h"
 #include "common/percent_codec.h"
@@ -24,6 +24,7 @@ void Languages::load_language_php(std::string_view language) {
   std::string url = language_php_url + "?";
   if (!language.empty()) url += "lang=" + percent_encode(language) + "&";
   url += "rnd=" + std::to_string(host_.random_int(0, 100000));
+  language_request = language;
   trace("Language request: " + url);
   (void)http_.get(url, guard_([this](HttpResult answer) { call_complete(answer); }));
 }
@@ -31,11 +32,13 @@ void Languages::load_language_php(std::string_view language) {
 void Languages::call_complete(const HttpResult& answer) {
   if (!answer.ok) {
     trace("Language request failed: " + (answer.error.empty() ? std::to_string(answer.status) : answer.error));
+    host_.language_request_failed(language_request);
     return;
   }
   const std::optional<FormFields> fields = parse_form(answer.body);
   if (!fields) {
     trace("Language answer is not form fields");
+    host_.language_request_failed(language_request);
     return;
   }
   const double announced = fields->number_or("langcnt", 0);
@@ -47,6 +50,7 @@ void Languages::call_complete(const HttpResult& answer) {
     language_data_counter = 1;
   } else if (language_data_counter == 0) {
     trace("Language list without languages");
+    host_.language_request_failed(language_request);
     return;
   } else if (language_data_counter < 2 ||
              static_cast<size_t>(language_data_counter - 2) >= language_name_array.size()) {

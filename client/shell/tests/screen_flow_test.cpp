@@ -70,6 +70,30 @@ TEST(Setup, StaysWithoutALanguageServiceAndSaysNothing) {
   EXPECT_EQ(h.game().current_screen(), Screen::setup);
   EXPECT_FALSE(h.game().fields().print("errorpopup") == "true");
   EXPECT_FALSE(h.game().languages.language_data_loaded);
+  // ... but for the line that it is trying again, in English before any language.
+  EXPECT_TRUE(h.shown("gui_service_unreachable"));
+  EXPECT_EQ(h.text_of("gui_service_unreachable"), "The game service cannot be reached. Trying again...");
+}
+
+TEST(StartupRetry, FailedLanguageAndConfigurationAnswersAreAskedAgainUntilTheyCome) {
+  LanguageService service;
+  service.fail_language_answers(3);
+  service.send_unsigned_config_answers(3);
+  TempDir dir;
+  ShellHarness h(dir.path(), service.root());
+  h.start();
+  ASSERT_TRUE(h.wait_screen(Screen::setup));
+  ASSERT_TRUE(h.loop().run_until([&] { return h.shown("gui_service_unreachable"); }, 5000));
+  ASSERT_TRUE(h.wait_screen(Screen::start_screen, 60000));
+  EXPECT_EQ(service.requests(), (std::vector<std::string>{"<list>", "<list>", "<list>", "<list>", "English", "German"}));
+  // The start screen waits for the configuration with the same line, then clears both.
+  ASSERT_TRUE(h.loop().run_until([&] { return h.shown("gui_service_unreachable"); }, 5000));
+  EXPECT_TRUE(h.shown("gui_client_config_loader"));
+  ASSERT_TRUE(h.loop().run_until([&] { return !h.shown("gui_client_config_loader"); }, 60000));
+  EXPECT_FALSE(h.shown("gui_service_unreachable"));
+  int retries = 0;
+  for (const std::string& line : h.trace()) retries += line.starts_with("get_client_config failed; again in") ? 1 : 0;
+  EXPECT_EQ(retries, 3);
 }
 
 TEST(Language, DownloadsListThenEachLanguageInOrder) {

@@ -4,6 +4,8 @@
 // goes over real loopback to whatever the test serves.
 #include <arpa/inet.h>
 #include <httplib.h>
+
+#include <atomic>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -65,6 +67,11 @@ class LanguageService {
         std::lock_guard lock(mutex_);
         requests_.push_back(lang.empty() ? "<list>" : lang);
       }
+      if (failing_language_answers_ > 0) {
+        --failing_language_answers_;
+        response.status = 503;
+        return;
+      }
       response.set_content(answer_for(lang), "text/plain");
     });
     server_.Get("/geoip.php", [](const httplib::Request&, httplib::Response& response) {
@@ -72,14 +79,16 @@ class LanguageService {
     });
     // The start screen asks for the client configuration and stays covered
     // until it comes; the server status comes along.
-    server_.Post("/dbfunc2.php", [](const httplib::Request& request, httplib::Response& response) {
+    server_.Post("/dbfunc2.php", [this](const httplib::Request& request, httplib::Response& response) {
       const std::string secret = lobbex_generate_fashfosh(default_signing_inputs());
       const std::string func = request.has_param("func") ? request.get_param_value("func") : "";
       const std::string body = func == "get_client_config"
                                    ? "ok=1&cck_count=2&cck_0=client_app_min_version&ccv_0=8"
                                      "&cck_1=client_bonus_pack_drop_array&ccv_1=%5B%5B%22none%22%2C1%5D%5D"
                                    : "ok=1&player_count=0&room_count=0";
-      response.set_content(sign_answer(secret, body), "application/x-www-form-urlencoded");
+      const bool unsigned_answer = func == "get_client_config" && unsigned_config_answers_ > 0;
+      if (unsigned_answer) --unsigned_config_answers_;
+      response.set_content(unsigned_answer ? body : sign_answer(secret, body), "application/x-www-form-urlencoded");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -92,6 +101,9 @@ class LanguageService {
   LanguageService& operator=(const LanguageService&) = delete;
 
   [[nodiscard]] std::string root() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  // The next n language requests fail (503); the next n configuration answers come unsigned.
+  void fail_language_answers(int n) { failing_language_answers_ = n; }
+  void send_unsigned_config_answers(int n) { unsigned_config_answers_ = n; }
   [[nodiscard]] std::vector<std::string> requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -116,6 +128,8 @@ class LanguageService {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
+  std::atomic<int> failing_language_answers_{0};
+  std::atomic<int> unsigned_config_answers_{0};
 };
 
 // A web root where nothing listens: a port bound for a moment and closed
