@@ -17,7 +17,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_shell_layouts import (BLUE, BLUE_DARK, GREEN, GREEN_DARK, INK, NAVY, NIGHT, ORANGE,  # noqa: E402
-                                ORANGE_DARK, PANEL, RED, RED_DARK, WHITE, YELLOW, bitmap, button, clip, panel,
+                                ORANGE_DARK, PANEL, RED, RED_DARK, WHITE, YELLOW, bitmap, button, clip, dim, panel,
                                 rect, round_button, rrect, shadowed_text, text)
 
 W, H = 735, 450
@@ -154,6 +154,69 @@ def badge_popup():
         text("txt_badge_name", 88, 32, 200, 46, "", size=17, multiline=True, wrap=True)]}
 
 
+# ------------------------------------------------------------ game menu, help, lobby buttons
+
+MENU_X, MENU_Y, MENU_W, MENU_H = 187, 70, 360, 320
+
+
+def game_menu():
+    """gui_main_menu: look 1 the menu, look 2 the options view."""
+    kids = [dim(0.5)] + panel(MENU_X, MENU_Y, MENU_W, MENU_H)
+    kids.append(text("txt_menu", MENU_X + 16, MENU_Y + 12, MENU_W - 32, 30, "Menu", size=20, color=WHITE,
+                     align="center", frames=[1, 1]))
+    entries = [("gui_button_return_to_game", "txt_return_to_game", "Return to Game", GREEN, GREEN_DARK),
+               ("gui_button_options", "txt_options", "Options", BLUE, BLUE_DARK),
+               ("gui_button_exit_room", "txt_exit_room", "Exit Room", RED, RED_DARK)]
+    for i, (name, label_name, label, colour, dark) in enumerate(entries):
+        b = button(name, MENU_X + 50, MENU_Y + 76 + i * 76, MENU_W - 100, 52, label_name, label, colour, dark, size=19)
+        b["frames"] = [1, 1]
+        kids.append(b)
+    kids.append(text("txt_options", MENU_X + 16, MENU_Y + 12, MENU_W - 32, 30, "Options", size=20, color=WHITE,
+                     align="center", frames=[2, 2]))
+    rows = [("txt_anti_aliasing", "Anti-aliasing", "anti_aliasing_combo"), ("txt_sound", "Sound", "sound_combo"),
+            ("txt_music", "Music", "music_combo")]
+    for i, (label_name, label, combo) in enumerate(rows):
+        y = MENU_Y + 78 + i * 56
+        kids.append(text(label_name, MENU_X + 28, y + 6, 170, 26, label, size=17, frames=[2, 2]))
+        kids.append({"type": "combo", "name": combo, "x": MENU_X + 210, "y": y, "w": 120, "h": 34, "size": 15,
+                     "bold": True, "color": INK, "row_height": 35, "items": [["On", "1"], ["Off", "0"]],
+                     "frames": [2, 2]})
+    done = button("gui_button_options_done", MENU_X + 90, MENU_Y + MENU_H - 74, MENU_W - 180, 50, "txt_done", "Done",
+                  GREEN, GREEN_DARK, size=19)
+    done["frames"] = [2, 2]
+    kids.append(done)
+    return {"frames": 2, "w": W, "h": H, "children": kids}
+
+
+def help_panel():
+    """help_controls: look 1 for keys, look 2 for touch."""
+    x, y, w, h = 92, 40, 550, 380
+    kids = [dim(0.45)] + panel(x, y, w, h)
+    kids.append(text("txt_instructions", x + 16, y + 12, w - 32, 30, "Instructions", size=20, color=WHITE,
+                     align="center"))
+    kids.append(text("txt_instructions_content", x + 20, y + 60, w - 40, 84, "", size=13, multiline=True,
+                     wrap=True, align="center"))
+    kids.append(bitmap("ui/help_keys", x + 125, y + 146, frames=[1, 1]))
+    kids.append(bitmap("ui/help_touch", x + 125, y + 146, frames=[2, 2]))
+    for i, (name, label) in enumerate([("txt_movement", "Movement"), ("txt_drop_bomb", "Drop Bomb"),
+                                       ("txt_chat", "Chat")]):
+        kids.append(text(name, x + 25 + i * 170, y + 272, 160, 22, label, size=15, color=NAVY, align="center"))
+    kids.append(button("donebutton", x + w / 2 - 80, y + h - 62, 160, 46, "txt_done", "Done", GREEN, GREEN_DARK,
+                       size=18))
+    return {"frames": 2, "w": W, "h": H, "children": kids}
+
+
+def settings_button():
+    return {"w": 48, "h": 52, "children": [
+        round_button("gui_settings_button", 0, 0, 48, BLUE, BLUE_DARK, [bitmap("ui/icon_settings", 8, 8)])]}
+
+
+def more_games_button():
+    return {"w": 96, "h": 44, "children": [
+        button("gui_more_games_button_room_selection", 0, 0, 96, 40, "txt_more_games", "More Games", BLUE,
+               BLUE_DARK, size=13)]}
+
+
 def write(name, symbols):
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
     with open(path, "w") as out:
@@ -168,6 +231,10 @@ def main():
         "gui_my_powerups_content_lib": powerups_content(),
         "gui_badge_list_lib": badge_list(),
         "gui_badge_popup_lib": badge_popup(),
+        "gui_main_menu_lib": game_menu(),
+        "help_controls_lib": help_panel(),
+        "gui_settings_button_lib": settings_button(),
+        "gui_more_games_button_lib": more_games_button(),
     })
 
 

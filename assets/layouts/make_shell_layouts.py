@@ -314,7 +314,12 @@ def language_dialog():
 
 def credits_panel():
     kids = [dim(0.55)] + panel(147, 30, 440, 390, "gui_txt_credits", "Credits")
-    kids.append(clip("gui_credits_scroller", 157, 470, [bitmap("ui/credits_roll", 0, 0)]))
+    kids[-2]["name"] = "gui_txt_credits_shadow"  # the title's shadow shows the same language text
+    # The roll climbs through a window below the header, clipped to it; it
+    # starts 470 px down, below the window, and starts there again.
+    roll = clip("gui_credits_scroller", 0, 470, [bitmap("ui/credits_roll", 0, 0)])
+    kids.append({"type": "scroll", "name": "gui_credits_window", "x": 157, "y": 84, "w": 420, "h": 330,
+                 "drag_scrolling": False, "children": [roll]})
     kids.append(round_button("gui_credits_exit_button", 545, 38, 34, RED, RED_DARK, [bitmap("ui/icon_close", 1, 1)]))
     return clip("gui_credits", 0, 0, kids, visible=False)
 

@@ -31,6 +31,12 @@ class MatchMeta {
   // At each match start with 1: the service counts the match and its answer
   // goes to MetaHost::set_my_powerup_effects.
   virtual void request_and_generate_my_powerups_array(int decrement) = 0;
+  // The arena's clouds: each match frame, and placed anew on the match
+  // screen's first frame, which also shows the controls help to players of
+  // the first levels.
+  virtual void handle_clouds() = 0;
+  virtual void reset_all_clouds() = 0;
+  virtual void match_first_frame(int level) = 0;
 
  protected:
   ~MatchMeta() = default;

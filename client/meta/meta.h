@@ -17,6 +17,7 @@
 #include "client/meta/meta_fields.h"
 #include "client/meta/meta_host.h"
 #include "client/platform/callback_guard.h"
+#include "client/platform/display/text_field.h"
 #include "client/platform/platform.h"
 
 namespace boomgrid {
@@ -29,6 +30,7 @@ struct MetaSettings {
   std::string analytics_key = "BOOMGRIDANALYTICS001";  // 20 upper-case letters and digits
   std::string more_games_url;
   std::string url_android_play_market;
+  bool touch_screen = false;  // the help panel shows its touch look
 };
 
 class Meta : public MetaFields, public MatchMeta {
@@ -106,7 +108,39 @@ class Meta : public MetaFields, public MatchMeta {
   // The panel's buttons, by the released control's name.
   void powerup_store_click(const DisplayObject& released);
 
+  // --- The start screen (start_screen_controls.cpp) --------------------------------
+  static constexpr int rate_notification_counter_limit = 7;
+  void handle_rate_notification();
+  void gui_button_rate_clicked();
+  void button_more_games_clicked();  // both more-games buttons
+  void gui_mute_button_pressed();
+  void open_credits();
+  void reset_credits_scroller();
+  void CreditsEnterFrame();
+  void close_credits();
+
+  // --- The lobby's game menu, options and help (game_menu.cpp) ---------------------
+  void lobby_setup_menus(DisplayObject& lobby_panel);
+  void open_gui_main_menu();
+  void close_gui_main_menu();
+  void gui_main_menu_global_click(const DisplayObject& released);
+  void open_options_menu();
+  void close_options_menu();
+  void anti_aliasing_combo_listener();
+  void sound_combo_listener();
+  void music_combo_listener();
+  void help_controls_donebutton_pressed();
+  void show_help_for_level(int level);
+  [[nodiscard]] static TextFormat comboTextFormat();
+
+  // --- Clouds (clouds.cpp) -------------------------------------------------------------
+  void set_random_cloud_wind();
+  void reset_cloud(int cloud);
+
   // --- What the match calls (MatchMeta) -----------------------------------------
+  void handle_clouds() override;
+  void reset_all_clouds() override;
+  void match_first_frame(int level) override;
   void trigger_badge(std::string_view counter_name, int amount = 1) override;
   void release_badge_buckets() override;
   void handle_badge_popups() override;
@@ -120,6 +154,16 @@ class Meta : public MetaFields, public MatchMeta {
     return guard_(std::move(fn));
   }
   void show_highscore_list(std::string_view list_name, const FormFields& answer);
+  struct SkyParts {
+    float width = 0;
+    float height = 0;
+    DisplayObject* clouds[4] = {};
+  };
+  [[nodiscard]] SkyParts sky() const;
+  [[nodiscard]] DisplayObject* game_menu() const;
+  [[nodiscard]] DisplayObject* lobby_control(const DisplayHandle& handle) const;
+  DisplayObject* place_in_lobby(DisplayObject& lobby_panel, DisplayHandle& handle, std::string_view symbol,
+                                std::string instance, float x, float y);
   [[nodiscard]] DisplayObject* badge_popup();
   [[nodiscard]] DisplayObject* badge_list();
   [[nodiscard]] DisplayObject* powerups_panel() const;

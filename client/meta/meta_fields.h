@@ -47,8 +47,25 @@ struct StoreFields {
   int powerup_store_page = 1;
 };
 
+// The lobby's menu, help panel and buttons (made once per lobby scene), and
+// the clouds' wind (1 at every lobby set-up, changed by chance in matches).
+struct MenuFields {
+  DisplayHandle gui_main_menu;
+  DisplayHandle help_controls;
+  DisplayHandle settings_button;    // gui_settings_button in its holder
+  DisplayHandle more_games_button;  // gui_more_games_button_room_selection in its holder
+  double cloud_wind_speed = 1;      // pixels per display frame
+};
+
+// The credits roll: its pause flag, false at every opening.
+struct CreditsFields {
+  bool temp_credits_pause = false;
+};
+
 struct MetaFields {
   AdFields ads;
+  MenuFields menus;
+  CreditsFields credits;
   HighscoreFields highscores;
   BadgeFields badges;
   StoreFields store;

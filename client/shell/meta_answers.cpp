@@ -35,6 +35,13 @@ void GameRoot::show_my_badges() { meta.show_my_badges(); }
 void GameRoot::open_my_powerups() { meta.gui_my_powerups_button(); }
 void GameRoot::powerup_store_click(const DisplayObject& released) { meta.powerup_store_click(released); }
 
+// The start screen's meta controls.
+void GameRoot::button_more_games_clicked() { meta.button_more_games_clicked(); }
+void GameRoot::credits_button_clicked() { meta.open_credits(); }
+void GameRoot::close_credits() { meta.close_credits(); }
+void GameRoot::gui_mute_button_pressed() { meta.gui_mute_button_pressed(); }
+void GameRoot::handle_rate_notification() { meta.handle_rate_notification(); }
+
 DisplayObject* GameRoot::meta_match_scene() {
   return current_screen() == Screen::match ? screen_content() : nullptr;
 }

@@ -6,12 +6,6 @@
 
 namespace boomgrid {
 
-// Meta-game (client/meta): the start screen's controls.
-void GameRoot::button_more_games_clicked() {}
-void GameRoot::credits_button_clicked() {}
-void GameRoot::close_credits() {}
-void GameRoot::gui_mute_button_pressed() {}
-void GameRoot::handle_rate_notification() {}
 
 // The lobby and the match (client/match, client/lobbex).
 // The match's controls and arena are wired when its panel is made, on match entry.

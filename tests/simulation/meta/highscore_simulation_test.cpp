@@ -55,3 +55,52 @@ INSTANTIATE_TEST_SUITE_P(Languages, HighscoreSimulation, ::testing::Values("en",
 
 }  // namespace
 }  // namespace boomgrid::lobby_testing
+
+namespace boomgrid::lobby_testing {
+namespace {
+
+class MenuSimulation : public ::testing::TestWithParam<std::string> {};
+
+// The lobby's game menu, its options view and the controls help; the start
+// screen's rating bubble and credits roll: as a player sees them.
+TEST_P(MenuSimulation, TheMenusOptionsHelpRatingBubbleAndCreditsShowTheirTexts) {
+  LobbyRig rig(std::vector<RoomServerSetup>{RoomServerSetup{}});
+  GameRoot& game = rig.add_game();
+  if (GetParam() == "de") in_german(rig, game);
+  // The eighth start screen of an installation shows the rating bubble.
+  game.write_quaxel_shared("rate_notification_counter", "7");
+  game.return_to_start_screen();
+  ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::start_screen && LobbyRig::shown(game, "gui_rate_notification"); }));
+  EXPECT_EQ(LobbyRig::text_of(game, "text_rate_notification"), game.return_lang_txt("rate_description"));
+  ASSERT_TRUE(rig.wait([&] { return !LobbyRig::shown(game, "gui_client_config_loader"); }));
+  EXPECT_TRUE(rig.screenshot(game, "start_rating_bubble_" + GetParam()));
+  ASSERT_TRUE(rig.tap(game, "button_credits"));
+  EXPECT_TRUE(LobbyRig::shown(game, "gui_credits"));
+  for (int frame = 0; frame < 200; ++frame) game.on_frame();
+  EXPECT_TRUE(rig.screenshot(game, "credits_" + GetParam()));
+  ASSERT_TRUE(rig.tap(game, "gui_credits_exit_button"));
+  EXPECT_FALSE(LobbyRig::shown(game, "gui_credits"));
+
+  ASSERT_TRUE(rig.enter_lobby(game, "Guest 78", -78));
+  ASSERT_TRUE(rig.wait_poll(game));
+  ASSERT_TRUE(rig.tap(game, "gui_settings_button"));
+  EXPECT_TRUE(LobbyRig::shown(game, "gui_main_menu"));
+  EXPECT_TRUE(rig.screenshot(game, "game_menu_" + GetParam()));
+  ASSERT_TRUE(rig.tap(game, "gui_button_options"));
+  EXPECT_TRUE(rig.screenshot(game, "options_" + GetParam()));
+  ASSERT_TRUE(rig.tap(game, "gui_button_options_done"));
+  EXPECT_FALSE(LobbyRig::shown(game, "gui_main_menu"));
+  EXPECT_EQ(game.read_quaxel_shared("stage_quality"), std::optional<std::string>("MEDIUM"));
+
+  game.meta.match_first_frame(1);
+  EXPECT_TRUE(LobbyRig::shown(game, "help_controls"));
+  EXPECT_TRUE(rig.screenshot(game, "help_controls_" + GetParam()));
+  ASSERT_TRUE(rig.tap(game, "donebutton"));
+  EXPECT_FALSE(LobbyRig::shown(game, "help_controls"));
+  EXPECT_TRUE(rig.screenshot(game, "lobby_buttons_" + GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuSimulation, ::testing::Values("en", "de"));
+
+}  // namespace
+}  // namespace boomgrid::lobby_testing
