@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/meta/match_meta.h"
 #include "client/platform/display/display_object.h"
 
 namespace boomgrid {
@@ -102,6 +103,11 @@ class MatchHost {
   virtual void return_to_char_details_for_ping() = 0;
   // Key listeners for the current screen (cleared when it changes).
   virtual void listen_to_keys(std::function<void(int code)> down, std::function<void(int code)> up) = 0;
+
+  // The meta screens' side of the match: badge counting, popups, the power-up
+  // list at a match start, the ad policy, clouds and the help panel. Null
+  // where there are none (a test's host).
+  [[nodiscard]] virtual MatchMeta* meta() { return nullptr; }
 };
 
 }  // namespace boomgrid

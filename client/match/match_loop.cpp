@@ -76,6 +76,7 @@ void Match::match_entry(bool first_run) {
   const MatchIdentity me = host_.identity();
   SharedTable& table = host_.table();
   if (first_run) {
+    if (MatchMeta* meta = host_.meta()) meta->match_first_frame(me.level);
     if (room.player_limit == 1) fields.end_match_alive_player_amount = 0;
     start_new_game();
     if (fields.new_match_flag) {

@@ -19,6 +19,8 @@ class GameMatchHost final : public MatchHost {
  public:
   explicit GameMatchHost(GameRoot& game) : game_(game) {}
 
+  MatchMeta* meta() override { return &game_.meta; }
+
   SharedTable& table() override { return game_.kit.shared_table; }
   [[nodiscard]] int64_t now_ms() const override { return game_.platform_.clock.now_ms(); }
   double random_fraction() override { return game_.random_fraction(); }

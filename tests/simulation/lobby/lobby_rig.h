@@ -85,13 +85,15 @@ class LobbyRig {
   [[nodiscard]] std::string web_root() const { return "http://127.0.0.1:" + std::to_string(service->port()) + "/"; }
   [[nodiscard]] std::string port_of(size_t server) const { return std::to_string(rooms.at(server)->port()); }
 
-  // A game started and waiting on the start screen.
-  GameRoot& add_game() {
+  // A game started and waiting on the start screen; games of the same
+  // `data_name` share their data folder, as one player starting the game again.
+  GameRoot& add_game(const std::string& data_name = {}) {
     auto game = std::make_unique<Game>();
     game->stage = std::make_unique<Stage>(display.images(), load_remote_images ? &image_loader : nullptr,
                                           &display.fonts());
     Game* raw = game.get();
-    const std::filesystem::path data = folder_ / ("game" + std::to_string(games_.size()));
+    const std::filesystem::path data =
+        folder_ / (data_name.empty() ? "game" + std::to_string(games_.size()) : data_name);
     std::filesystem::create_directories(data);
     Platform platform{loop, clock, audio, http, links, ads, analytics,
                       [raw](std::string_view line) { raw->trace.emplace_back(line); }, game->stage.get(), true,

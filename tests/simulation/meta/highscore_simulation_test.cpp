@@ -104,3 +104,32 @@ INSTANTIATE_TEST_SUITE_P(Languages, MenuSimulation, ::testing::Values("en", "de"
 
 }  // namespace
 }  // namespace boomgrid::lobby_testing
+
+namespace boomgrid::lobby_testing {
+namespace {
+
+// Muting on the start screen and starting the game again on the same data
+// folder: music and sound stay off, and the button shows it.
+TEST(MuteSimulation, MutedOnTheStartScreenStartsAgainMuted) {
+  LobbyRig rig(std::vector<RoomServerSetup>{RoomServerSetup{}});
+  GameRoot& first = rig.add_game("player");
+  ASSERT_TRUE(rig.wait([&] { return !LobbyRig::shown(first, "gui_client_config_loader"); }));
+  ASSERT_TRUE(rig.tap(first, "gui_mute_button"));
+  EXPECT_FALSE(first.run.music_enabled);
+  EXPECT_FALSE(first.run.sound_enabled);
+  first.execute_native_application_exit();
+
+  GameRoot& again = rig.add_game("player");
+  EXPECT_FALSE(again.run.music_enabled);
+  EXPECT_FALSE(again.run.sound_enabled);
+  EXPECT_EQ(again.find_on_screen("gui_mute_button")->current_frame(), 2);
+  EXPECT_TRUE(rig.screenshot(again, "start_muted"));
+  ASSERT_TRUE(rig.wait([&] { return !LobbyRig::shown(again, "gui_client_config_loader"); }));
+  ASSERT_TRUE(rig.tap(again, "gui_mute_button"));
+  EXPECT_TRUE(again.run.music_enabled);
+  EXPECT_EQ(again.run.music_instance, "main_music");
+  EXPECT_DOUBLE_EQ(again.run.last_music_volume, 1);
+}
+
+}  // namespace
+}  // namespace boomgrid::lobby_testing
