@@ -33,58 +33,66 @@ ARENA_X, ARENA_Y, ARENA_SCALE = 78, 23, 0.85
 # ------------------------------------------------------------ room wait
 
 def rw_player_item():
-    """One slot row: look 1 occupied, look 2 waiting for a player."""
-    kids = [rrect(0, 0, 280, 30, ROW_OCCUPIED, radius=8, line=INK, line_width=2, frames=[1, 1]),
-            rrect(0, 0, 280, 30, ROW_WAITING, radius=8, line=INK, line_width=2, frames=[2, 2]),
-            bitmap("ui/icon_players", 6, 3, scale=0.75, frames=[1, 1]),
-            text("player_name", 32, 3, 200, 24, "", size=16),
-            {"type": "combo", "name": "player_name_combo", "x": 30, "y": 1, "w": 206, "h": 28, "size": 15,
-             "bold": True, "row_height": 30, "items": [["", "1"]]},
-            round_button("rw_kick_player", 246, 1, 28, RED, RED_DARK, [bitmap("ui/icon_kick", 2, 1, scale=0.75)])]
-    return {"w": 280, "h": 30, "frames": 2, "children": kids}
+    """One slot row on the row art: look 1 a seated player, look 2 waiting."""
+    numbers = [bitmap("ui/rw_slot_number_%d" % k, 0, 0, frames=[k, k]) for k in range(1, 9)]
+    kick = {"type": "button", "name": "rw_kick_player", "x": 390, "y": 3, "looks": 3, "children": [
+        bitmap("ui/rw_kick_button_1", 0, 0, frames=[1, 2]), bitmap("ui/rw_kick_button_2", 0, 0, frames=[3, 3])]}
+    kids = [bitmap("ui/rw_row_1", 0, 0, frames=[1, 1]),
+            bitmap("ui/rw_row_2", 0, 0, frames=[2, 2]),
+            clip("slot_number", 6, 3, numbers, looks=8),
+            text("player_name", 36, 4, 250, 22, "", size=16),
+            {"type": "combo", "name": "player_name_combo", "x": 292, "y": 3, "w": 92, "h": 24, "size": 13,
+             "bold": True, "row_height": 26, "items": [["", "1"]]},
+            kick]
+    return {"w": 420, "h": 32, "frames": 2, "children": kids}
+
+
+CHAT_W = 245
 
 
 def rw_chat_box_text_holder():
-    background = clip("text_bg_color", 0, 0, [rect(0, 0, 380, 20, CHAT_1, frames=[1, 1]),
-                                              rect(0, 0, 380, 20, CHAT_2, frames=[2, 2])], looks=2)
-    return {"w": 380, "h": 20, "children": [
-        background, text("chat_box_text", 4, 0, 372, 20, "", size=14, bold=False, multiline=True, wrap=True)]}
+    background = clip("text_bg_color", 0, 0, [rect(0, 0, CHAT_W, 20, CHAT_1, frames=[1, 1]),
+                                              rect(0, 0, CHAT_W, 20, CHAT_2, frames=[2, 2])], looks=2)
+    return {"w": CHAT_W, "h": 20, "children": [
+        background, text("chat_box_text", 4, 0, CHAT_W - 8, 20, "", size=14, bold=False, multiline=True, wrap=True)]}
 
 
 def start_button():
-    glow = [bitmap("ui/attention_glow_%d" % k, -10, -9, frames=[k + 1, k + 1]) for k in range(1, 9)]
-    animation = clip("start_animation", 0, 0, glow, looks=9)
-    btn = button("rw_start_button", 60, 384, 180, 46, "txt_start_game", "Start game", GREEN, GREEN_DARK, size=19)
-    btn["children"].insert(0, animation)
-    return btn
+    """The start button art; its attention glow (looks 2..9 of start_animation) lies over it."""
+    glow = [bitmap("ui/attention_glow_%d" % k, 0, 0, frames=[k + 1, k + 1]) for k in range(1, 9)]
+    caption = text("txt_start_game", 48, 14, 136, 34, "Start game", size=19, color=WHITE, align="center")
+    caption["tween"] = [{"frame": 1, "y": 14}, {"frame": 2, "y": 14}, {"frame": 3, "y": 17}]
+    return {"type": "button", "name": "rw_start_button", "x": 130, "y": 382, "looks": 3, "children": [
+        bitmap("ui/rw_start_button_1", 0, 0, frames=[1, 2]), bitmap("ui/rw_start_button_2", 0, 0, frames=[3, 3]),
+        caption, clip("start_animation", 0, 0, glow, looks=9, touch_enabled=False)]}
 
 
 def room_wait_panel():
     kids = []
     # The room.
-    kids += panel(10, 66, 300, 132, None)
-    kids.append(text("txt_roomname", 22, 76, 110, 22, "Room name", size=14, color=NAVY))
-    kids.append(text("gd_room_name", 22, 96, 150, 26, "", size=18))
-    kids.append(text("txt_player_limit", 22, 130, 110, 22, "Player limit", size=14, color=NAVY))
-    kids.append(text("gd_player_limit", 22, 150, 60, 26, "", size=18))
-    kids.append(text("txt_map", 180, 76, 120, 22, "Map", size=14, color=NAVY))
+    kids += panel(10, 66, 440, 100, None)
+    kids.append(text("txt_roomname", 22, 74, 190, 20, "Room name", size=14, color=NAVY))
+    kids.append(text("gd_room_name", 22, 94, 200, 26, "", size=18))
+    kids.append(text("txt_player_limit", 22, 124, 110, 20, "Player limit", size=14, color=NAVY))
+    kids.append(text("gd_player_limit", 136, 122, 60, 26, "", size=18))
+    kids.append(text("txt_map", 246, 74, 80, 20, "Map", size=14, color=NAVY))
     thumbs = [bitmap("maps/map_%d" % k, 0, 0, frames=[k, k]) for k in range(1, THEMES + 1)]
-    kids.append(rrect(178, 98, 124, 68, WHITE, radius=6, line=INK, line_width=2))
-    kids.append(clip("gd_map_thumb", 180, 100, thumbs, looks=THEMES))
+    kids.append(rrect(314, 72, 124, 68, WHITE, radius=6, line=INK, line_width=2))
+    kids.append(clip("gd_map_thumb", 316, 74, thumbs, looks=THEMES))
     # The players.
-    kids += panel(10, 206, 300, 172, "txt_players", "Players", title_size=18)
-    kids.append(clip("rw_player_item_holder", 0, 262, []))
+    kids += panel(10, 172, 440, 208, "txt_players", "Players", title_size=18)
+    kids.append(clip("rw_player_item_holder", 10, 232, []))
     kids.append(start_button())
     # The chat.
-    kids.append(rrect(324, 73, 405, 370, NIGHT, radius=16, fill_alpha=0.35))
-    kids.append(rrect(320, 66, 405, 370, PANEL, radius=16, line=INK, line_width=3))
-    chat_lines = {"type": "scroll", "name": "rw_chat_area", "x": 326, "y": 112, "w": 393, "h": 270,
-                  "drag_scrolling": False, "children": [clip("rw_chat_box_item_holder", 6, 270, [])]}
+    kids.append(rrect(464, 73, 265, 370, NIGHT, radius=16, fill_alpha=0.35))
+    kids.append(rrect(460, 66, 265, 370, PANEL, radius=16, line=INK, line_width=3))
+    chat_lines = {"type": "scroll", "name": "rw_chat_area", "x": 466, "y": 112, "w": CHAT_W + 8, "h": 270,
+                  "drag_scrolling": False, "children": [clip("rw_chat_box_item_holder", 4, 270, [])]}
     kids.append(chat_lines)
     kids.append(clip("gui_wait_room_chat_top_mask", 0, 0,
-                     panel(320, 66, 405, 46, None)[1:4] + shadowed_text("txt_chat", 336, 76, 373, 28, "Chat", 20)))
-    kids.append(input_field("rw_chat_text", 330, 392, 330, restrict="^&=|", max_chars=80))
-    kids.append(round_button("rw_chat_send_button", 670, 388, 42, BLUE, BLUE_DARK, [bitmap("ui/icon_send", 5, 5)]))
+                     panel(460, 66, 265, 46, None)[1:4] + shadowed_text("txt_chat", 476, 76, 233, 28, "Chat", 20)))
+    kids.append(input_field("rw_chat_text", 468, 392, 200, restrict="^&=|", max_chars=80))
+    kids.append(round_button("rw_chat_send_button", 676, 388, 42, BLUE, BLUE_DARK, [bitmap("ui/icon_send", 5, 5)]))
     # The loading overlay of the first two seconds.
     loading = [rect(0, 0, W, H, NIGHT, fill_alpha=0.55), ellipse(W / 2 - 40, H / 2 - 40, 80, 80, NIGHT, fill_alpha=0.6),
                spinner(W / 2, H / 2, 2.0)]
@@ -121,12 +129,13 @@ def match_panel():
     backgrounds = [bitmap("tiles/stage_bg_touch_%d" % k, 0, 0, frames=[k, k]) for k in range(1, THEMES + 1)]
     kids = [clip("match_background", 0, 0, backgrounds, looks=THEMES),
             clip("bg", ARENA_X, ARENA_Y, [], scale=ARENA_SCALE)]
-    # HUD along the top edge.
-    kids.append(rrect(80, 0, 575, 22, NIGHT, radius=6, fill_alpha=0.55))
-    kids.append(clip("gui_room_name_ingame", 86, 1, [hud_text("room_name", 0, 0, 200, "")]))
-    kids.append(bitmap("ui/icon_clock", 330, 1, scale=0.6))
-    kids.append(hud_text("txt_match_timer", 348, 1, 70, "00:00", size=16, color=YELLOW))
-    kids.append(clip("match_score_details", 440, 1, [hud_text("txt_my_match_score", 0, 0, 130, "")]))
+    # HUD along the top edge, on its plates.
+    kids.append(clip("gui_room_name_ingame", 80, 0, [bitmap("match/hud_room_plate", 0, 0),
+                                                     hud_text("room_name", 10, 2, 200, "", size=13)]))
+    kids.append(clip("match_timer_plate", 316, 0, [bitmap("match/hud_timer_plate", 0, 0, scale=0.7)]))
+    kids.append(hud_text("txt_match_timer", 338, 2, 48, "00:00", size=14, color=YELLOW))
+    kids.append(clip("match_score_details", 440, 0, [bitmap("match/hud_score_plate", 0, 0, scale=0.7),
+                                                     hud_text("txt_my_match_score", 22, 2, 98, "", size=13)]))
     kids.append(hud_text("current_ping_text", 590, 1, 60, "", align="right"))
     kids.append(chat_lines())
     # Touch controls.
@@ -146,10 +155,9 @@ def match_panel():
     kids.append(popup("gui_not_enough_player", "txt_not_enough_player", "Not enough players", y=130))
     kids.append(popup("loading_popup", "txt_loading_popup", "Get ready for the next match", y=130))
     kids.append(popup("tms_loading", "txt_tms_loading", "Connecting to the server...", y=230))
-    sync = [rrect(0, 0, 150, 34, RED, radius=10, line=INK, line_width=2),
-            bitmap("ui/icon_warning", 6, 3, scale=0.85), text(None, 36, 6, 110, 22, "Sync error", size=15,
-                                                                color=WHITE)]
-    kids.append(clip("gui_sync_error", W / 2 - 75, 34, [clip("gui_sync_error_button", 0, 0, sync)], visible=False))
+    sync = [bitmap("match/hud_sync_error_%d" % k, 0, 0, frames=[k, k]) for k in (1, 2)]
+    kids.append(clip("gui_sync_error", W / 2 - 28, 30, [clip("gui_sync_error_button", 0, 0, sync, looks=2,
+                                                             playing=True)], visible=False))
     return {"w": W, "h": H, "children": kids}
 
 

@@ -110,6 +110,7 @@ void Match::create_room_wait_screen() {
     row->x = row_x;
     row->y = static_cast<float>(slot - 1) * row_spacing;
     row->data["rw_player_item_id"] = std::to_string(slot);
+    if (DisplayObject* number = row->find("slot_number")) number->goto_and_stop(slot);
     row->goto_and_stop(row_look_waiting);
     if (auto* name = row->find_as<TextField>("player_name")) name->set_text(host_.lang("waiting_player"));
     DisplayObject* combo = row->find("player_name_combo");

@@ -50,6 +50,7 @@ void GameRoot::wire_lobby_widgets() {
   DisplayObject* panel = lx_lobby_panel();
   if (panel == nullptr) return;
   show(panel, "gui_room_list_header", true);
+  show(panel, "highscore_list_button_holder", true);
   // The create-room button is made anew once per lobby visit.
   if (DisplayPtr old = rooms.lx_create_room_button.lock()) old->remove_from_parent();
   rooms.lx_create_room_button.reset();
@@ -101,6 +102,8 @@ void GameRoot::open_room_wait_screen() {
   if (panel != nullptr) {
     show(panel, "gui_room_list_header", false);
     show(panel, "txt_no_active_room", false);
+    // The room wait panel's start button stands where the list's high-score button does.
+    show(panel, "highscore_list_button_holder", false);
   }
   kit.rw_chat_box_array.clear();
   kit.rw_current_chat_color = 1;
