@@ -29,4 +29,13 @@ std::optional<std::string_view> open_envelope(std::string_view salt, std::string
   return payload;
 }
 
+std::optional<std::string_view> EnvelopeOpener::open(std::string_view line) {
+  if (!looks_enveloped(line)) return std::nullopt;
+  std::string_view payload = line.substr(0, line.size() - envelope_suffix_length);
+  std::string_view digest = line.substr(line.size() - envelope_suffix_length + 1);
+  std::array<char, 32> expected = md5_.hex(salt_, payload);
+  if (digest != std::string_view(expected.data(), expected.size())) return std::nullopt;
+  return payload;
+}
+
 }  // namespace boomgrid

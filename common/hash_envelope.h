@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "digest.h"
+
 namespace boomgrid {
 
 inline constexpr size_t envelope_suffix_length = 33;
@@ -20,5 +22,16 @@ inline constexpr size_t envelope_suffix_length = 33;
 
 // The payload when the line is enveloped and its digest is right.
 [[nodiscard]] std::optional<std::string_view> open_envelope(std::string_view salt, std::string_view line);
+
+// open_envelope for one salt and many lines, without an allocation per line.
+class EnvelopeOpener {
+ public:
+  explicit EnvelopeOpener(std::string salt) : salt_(std::move(salt)) {}
+  [[nodiscard]] std::optional<std::string_view> open(std::string_view line);
+
+ private:
+  std::string salt_;
+  Md5 md5_;
+};
 
 }  // namespace boomgrid

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/hash_envelope.h"
 #include "common/line_framing.h"
 #include "server/room/line_rate.h"
 #include "server/room/request_parsing.h"
@@ -118,6 +119,7 @@ class RoomEngine {
   [[nodiscard]] const std::string& clock_line(Millis now);
 
   RoomSettings settings_;
+  EnvelopeOpener envelope_{settings_.hash_salt};  // after settings_: made from its salt
   Outlet& outlet_;
   LogSink log_;
   std::unordered_map<ConnectionId, Client> clients_;

@@ -72,7 +72,7 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis 
   }
   std::string_view payload = line;
   if (!settings_.hash_salt.empty()) {
-    std::optional<std::string_view> opened = open_envelope(settings_.hash_salt, line);
+    std::optional<std::string_view> opened = envelope_.open(line);
     if (!opened) {
       // Unsealed lines are dropped too: every receiver has seen our sealed
       // "OK" or "J" by now and would drop them itself.
