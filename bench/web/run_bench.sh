@@ -7,7 +7,8 @@
 #   bench/web/run_bench.sh [BUILD_DIR]      (default: build)
 # Environment: SERVER_CORE (14), NGINX_CORE (13), LOAD_CORES (7-12), SECONDS_EACH (5),
 # SCENARIOS ("config login add_score"), CONNECTION_COUNTS ("1 16"), BACKENDS
-# ("sqlite postgresql"), ARGON2 (1; 0 skips the bare argon2id loop).
+# ("sqlite postgresql"), ARGON2 (1; 0 skips the bare argon2id loop),
+# WORKER_THREADS (8; the service's worker_threads).
 # nginx (the static ceiling) comes from Debian's nginx package:
 #   apt-get install nginx-light   (the bench only; the project does not need it)
 set -euo pipefail
@@ -50,7 +51,7 @@ start_webd() {  # db-url
 listen_port = $port
 data_dir = $work/data
 io_threads = 1
-worker_threads = 8
+worker_threads = ${WORKER_THREADS:-8}
 password_hash_concurrency = 1
 login_limit_per_name = 0
 login_limit_per_address = 0
