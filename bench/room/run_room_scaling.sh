@@ -24,6 +24,10 @@ out=$(mktemp -d)
 trap 'rm -rf "$config" "$out"' EXIT
 printf 'max_connections=60000\nmax_connections_per_address=60000\nmax_rooms=20000\nroom_list_limit=20000\nwrite_queue_limit=4194304\n' >"$config"
 
+# Every room comes from one address here (through the environment, which
+# builds that lack the setting ignore).
+export BOOMGRID_ROOM_MAX_ROOMS_PER_ADDRESS=20000
+
 servers=()
 for ((i = 0; i < n; ++i)); do
   nice -n "$niceness" taskset -c "${cores[$i]}" "$bin/boomgrid-roomd" --listen "127.0.0.1:$((base_port + i))" \
