@@ -37,9 +37,10 @@ room_list_limit=20000
 write_queue_limit=4194304
 CONF
 
-# Every room comes from one address here; through the environment, so that
-# earlier builds that lack the setting still start.
-export BOOMGRID_ROOM_MAX_ROOMS_PER_ADDRESS=20000
+# Every room comes from one address, and the generator reads one list of them
+# all; set through the environment, so that earlier builds that lack the
+# settings still start.
+export BOOMGRID_ROOM_MAX_ROOMS_PER_ADDRESS=20000 BOOMGRID_ROOM_ROOM_LIST_MAX_BYTES=2097152
 
 run() {
   local mode=$1 n=$2 pid label=$1 roomd=$bin/boomgrid-roomd

@@ -26,7 +26,7 @@ printf 'max_connections=60000\nmax_connections_per_address=60000\nmax_rooms=2000
 
 # Every room comes from one address here (through the environment, which
 # builds that lack the setting ignore).
-export BOOMGRID_ROOM_MAX_ROOMS_PER_ADDRESS=20000
+export BOOMGRID_ROOM_MAX_ROOMS_PER_ADDRESS=20000 BOOMGRID_ROOM_ROOM_LIST_MAX_BYTES=2097152
 
 servers=()
 for ((i = 0; i < n; ++i)); do
