@@ -1,7 +1,5 @@
 #include "server/web/storage/database.h"
 
-#include <algorithm>
-
 #include "server/web/storage/migrations.h"
 #include "server/web/storage/postgres_connection.h"
 #include "server/web/storage/sqlite_connection.h"
@@ -12,16 +10,14 @@ Database::Database(const DatabaseConfig& config)
     : config_(config), dialect_(config.url.starts_with("sqlite:") ? SqlDialect::sqlite : SqlDialect::postgresql) {
   if (dialect_ == SqlDialect::postgresql) link_ = std::make_shared<PostgresLink>(config.postgres);
   const int size = config.pool_size < 1 ? 1 : config.pool_size;
-  // SQLite: always the same one connection writes, so its page cache stays
-  // valid from one commit to the next. PostgreSQL: half the pool writes, so
-  // the service holds no more connections than the pool size.
-  const int lanes = dialect_ == SqlDialect::sqlite ? 1 : std::max(1, size / 2);
-  const int readers = dialect_ == SqlDialect::sqlite ? size : std::max(1, size - lanes);
-  for (int i = 0; i < readers; ++i) {
+  for (int i = 0; i < size; ++i) {
     connections_.push_back(connect());
     idle_.push_back(connections_.back().get());
   }
-  for (int i = 0; i < lanes; ++i) {
+  // SQLite: always the same one connection writes, so its page cache stays
+  // valid from one commit to the next. PostgreSQL writes on any idle
+  // connection of the pool.
+  if (dialect_ == SqlDialect::sqlite) {
     lanes_.push_back(connect());
     free_lanes_.push_back(lanes_.back().get());
   }
@@ -74,8 +70,8 @@ void Database::checkpoint_loop() {
 }
 
 void Database::with_writes_held(const std::function<void()>& work) {
-  std::unique_lock lock(group_mutex_);
-  group_done_.wait(lock, [&] { return free_lanes_.size() == lanes_.size(); });
+  std::unique_lock lock(pool_mutex_);
+  pool_changed_.wait(lock, [&] { return free_lanes_.size() == lanes_.size(); });
   std::vector<SqlConnection*> held;
   held.swap(free_lanes_);
   lock.unlock();
@@ -84,10 +80,10 @@ void Database::with_writes_held(const std::function<void()>& work) {
     std::vector<SqlConnection*>& lanes;
     ~GiveBack() {
       {
-        std::lock_guard relock(db.group_mutex_);
+        std::lock_guard relock(db.pool_mutex_);
         db.free_lanes_.swap(lanes);
       }
-      db.group_done_.notify_all();
+      db.pool_changed_.notify_all();
     }
   } give_back{*this, held};
   work();
@@ -130,7 +126,8 @@ void Database::release(SqlConnection* connection) {
     std::lock_guard lock(pool_mutex_);
     idle_.push_back(connection);
   }
-  pool_changed_.notify_one();
+  // Readers and grouped writers both wait for it.
+  pool_changed_.notify_all();
 }
 
 struct Database::GroupedWrite {
@@ -141,25 +138,26 @@ struct Database::GroupedWrite {
 
 void Database::run_grouped(const std::function<void(SqlConnection&)>& work) {
   GroupedWrite mine{&work, nullptr, false};
-  std::unique_lock lock(group_mutex_);
+  std::vector<SqlConnection*>& free_lanes = dialect_ == SqlDialect::sqlite ? free_lanes_ : idle_;
+  std::unique_lock lock(pool_mutex_);
   waiting_.push_back(&mine);
   while (!mine.done) {
-    if (free_lanes_.empty() || waiting_.empty()) {
-      group_done_.wait(lock);
+    if (free_lanes.empty() || waiting_.empty()) {
+      pool_changed_.wait(lock);
       continue;
     }
     // A lane is free: this thread commits everything queued so far on it
     // (its own write, unless another group took that already).
-    SqlConnection* lane = free_lanes_.back();
-    free_lanes_.pop_back();
+    SqlConnection* lane = free_lanes.back();
+    free_lanes.pop_back();
     std::vector<GroupedWrite*> group;
     group.swap(waiting_);
     lock.unlock();
     commit_group(*lane, group);
     lock.lock();
     for (GroupedWrite* write : group) write->done = true;
-    free_lanes_.push_back(lane);
-    group_done_.notify_all();
+    free_lanes.push_back(lane);
+    pool_changed_.notify_all();
   }
   lock.unlock();
   if (mine.error) std::rethrow_exception(mine.error);

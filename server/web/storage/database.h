@@ -7,9 +7,10 @@
 // queued so far in one transaction on it, each inside a savepoint of its own,
 // and commits them together; writes that arrive while every lane is busy
 // join the next group. A write that throws is rolled back alone; the others
-// keep their effect. SQLite allows one writer per file, so it has one lane;
-// PostgreSQL gives half its pool to lanes, whose groups run in parallel
-// on row locks. A write caught in a lock cycle between two groups is rolled
+// keep their effect. SQLite allows one writer per file, so it has one lane of
+// its own; on PostgreSQL every idle pooled connection is a lane, so writes run
+// side by side on row locks while connections are free and are grouped once
+// they are all busy. A write caught in a lock cycle between two groups is rolled
 // back to its savepoint and run again.
 #include <condition_variable>
 #include <functional>
@@ -113,20 +114,20 @@ class Database {
   DatabaseConfig config_;
   SqlDialect dialect_;
   std::shared_ptr<PostgresLink> link_;  // PostgreSQL only
+  // One lock for the pool and the groups: on PostgreSQL the idle connections
+  // are the write lanes.
   std::mutex pool_mutex_;
   std::condition_variable pool_changed_;
   std::vector<std::unique_ptr<SqlConnection>> connections_;
   std::vector<SqlConnection*> idle_;
-  std::vector<std::unique_ptr<SqlConnection>> lanes_;  // connections that only write
+  std::vector<std::unique_ptr<SqlConnection>> lanes_;  // SQLite: the one connection that writes
   std::unique_ptr<SqlConnection> checkpointer_;
   std::mutex checkpoint_mutex_;
   std::condition_variable checkpoint_wake_;
   bool stopping_ = false;
   std::thread checkpoint_thread_;
-  std::mutex group_mutex_;
-  std::condition_variable group_done_;
   std::vector<GroupedWrite*> waiting_;
-  std::vector<SqlConnection*> free_lanes_;
+  std::vector<SqlConnection*> free_lanes_;  // SQLite's writer while no group commits
 };
 
 // The SQLite file of a data folder.
