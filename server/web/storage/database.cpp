@@ -186,7 +186,34 @@ void Database::run_in_savepoint(SqlConnection& lane, GroupedWrite& write) {
   }
 }
 
+void Database::commit_alone(SqlConnection& lane, GroupedWrite& write) {
+  // The transaction is the write's own, so no savepoint is needed: two round
+  // trips fewer when writes do not queue up.
+  constexpr int attempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      lane.begin(true);
+      (*write.work)(lane);
+      lane.commit();
+      return;
+    } catch (const SqlConflict&) {
+      lane.rollback();
+      if (attempt < attempts) continue;
+      write.error = std::current_exception();
+      return;
+    } catch (...) {
+      lane.rollback();
+      write.error = std::current_exception();
+      return;
+    }
+  }
+}
+
 void Database::commit_group(SqlConnection& lane, const std::vector<GroupedWrite*>& group) {
+  if (group.size() == 1) {
+    commit_alone(lane, *group.front());
+    return;
+  }
   try {
     lane.begin(true);
     for (GroupedWrite* write : group) run_in_savepoint(lane, *write);

@@ -79,6 +79,7 @@ class Database {
   // Runs `work` in the next group commit; rethrows what it threw.
   void run_grouped(const std::function<void(SqlConnection&)>& work);
   void commit_group(SqlConnection& lane, const std::vector<GroupedWrite*>& group);
+  static void commit_alone(SqlConnection& lane, GroupedWrite& write);
   static void run_in_savepoint(SqlConnection& lane, GroupedWrite& write);
   void checkpoint_loop();
   // Runs `work` while no grouped write commits (SQLite's checkpoints).
