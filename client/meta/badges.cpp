@@ -2,15 +2,12 @@
 // at each match end, the popups of earned badges on the match screen, and
 // the badge list of the character details, its images loaded one at a time.
 #include "client/meta/meta.h"
+#include "client/meta/text_labels.h"
 #include "client/platform/display/controls.h"
 #include "client/platform/display/text_field.h"
 
 namespace boomgrid {
 namespace {
-
-void set_label(DisplayObject& scope, std::string_view name, std::string text) {
-  if (auto* field = scope.find_as<TextField>(name)) field->set_text(std::move(text));
-}
 
 constexpr size_t kBadgesPerPage = 12;
 

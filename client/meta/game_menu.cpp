@@ -2,16 +2,13 @@
 // stored when the view closes), the more-games button, and the controls help
 // panel that players of the first levels see on their first match screen.
 #include "client/meta/meta.h"
+#include "client/meta/text_labels.h"
 #include "client/platform/display/controls.h"
 #include "client/platform/display/stage.h"
 #include "client/platform/display/text_field.h"
 
 namespace boomgrid {
 namespace {
-
-void set_label(DisplayObject& scope, std::string_view name, std::string text) {
-  if (auto* field = scope.find_as<TextField>(name)) field->set_text(std::move(text));
-}
 
 // The level up to which the help panel shows by itself.
 constexpr int kHelpLevelLimit = 2;

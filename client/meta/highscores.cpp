@@ -2,18 +2,11 @@
 // on every opening, shown in place of the room list box.
 #include "client/meta/highscore_text.h"
 #include "client/meta/meta.h"
+#include "client/meta/text_labels.h"
 #include "client/platform/display/controls.h"
 #include "client/platform/display/text_field.h"
 
 namespace boomgrid {
-namespace {
-
-void set_label(DisplayObject& scope, std::string_view name, std::string text) {
-  if (auto* field = scope.find_as<TextField>(name)) field->set_text(std::move(text));
-}
-
-}  // namespace
-
 // Once per lobby visit: the button and the hidden panel in the lobby panel,
 // their texts and handlers.
 void Meta::lobby_setup_highscores(DisplayObject& lobby_panel) {

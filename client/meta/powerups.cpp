@@ -2,21 +2,13 @@
 // the store (look 2), their web calls, buying with the coin check, and the
 // inventory handed to the match at every match start.
 #include "client/meta/meta.h"
+#include "client/meta/text_labels.h"
 #include "client/meta/powerup_lists.h"
 #include "client/platform/display/text_field.h"
 #include "client/platform/printable.h"
 
 namespace boomgrid {
 namespace {
-
-void set_label(DisplayObject& scope, std::string_view name, std::string text) {
-  if (auto* field = scope.find_as<TextField>(name)) field->set_text(std::move(text));
-}
-
-std::string label_of(const DisplayObject& scope, std::string_view name) {
-  auto* field = scope.find_as<TextField>(name);
-  return field != nullptr ? field->text() : std::string();
-}
 
 void show_icon(DisplayObject& scope, std::string_view holder, std::string_view key) {
   if (DisplayObject* icon = scope.find(holder)) {

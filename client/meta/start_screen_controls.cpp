@@ -1,15 +1,12 @@
 // The start screen's meta controls: the rating prompt and its counter, the
 // more-games link, the mute button and the credits roll.
 #include "client/meta/meta.h"
+#include "client/meta/text_labels.h"
 #include "client/meta/rating_counter.h"
 #include "client/platform/display/text_field.h"
 
 namespace boomgrid {
 namespace {
-
-void set_label(DisplayObject& scope, std::string_view name, std::string text) {
-  if (auto* field = scope.find_as<TextField>(name)) field->set_text(std::move(text));
-}
 
 // Below the 450-pixel stage, where the roll starts and starts again.
 constexpr float kCreditsStartY = 470;
