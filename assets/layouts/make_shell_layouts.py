@@ -275,13 +275,13 @@ def screen_setup():
     kids = [bitmap("ui/start_bg", 0, 0), clip("logo", (W - width) / 2, 40, [lk]),
             clip("gui_setup_loader", 0, 0, [ellipse(367 - 30, 232 - 30, 60, 60, NIGHT, fill_alpha=0.35),
                                             spinner(367, 232, 1.4)]),
-            service_unreachable_line(300)]
+            service_unreachable_line(270, INK)]
     return {"w": W, "h": H, "children": kids}
 
 
-def service_unreachable_line(y):
+def service_unreachable_line(y, color):
     """Shown while a start-up request is being tried again."""
-    return text("gui_service_unreachable", 92, y, 550, 44, "", size=16, color=WHITE, align="center",
+    return text("gui_service_unreachable", 92, y, 550, 44, "", size=17, color=color, align="center",
                 multiline=True, wrap=True, visible=False)
 
 
@@ -375,7 +375,7 @@ def screen_start_screen():
     kids.append(credits_panel())
     kids.append(version_lock())
     kids.append(loader_overlay("gui_client_config_loader"))
-    kids.append(service_unreachable_line(300))
+    kids.append(service_unreachable_line(270, WHITE))  # over the loader's dimming
     kids.append(language_dialog())
     return {"w": W, "h": H, "children": kids}
 
