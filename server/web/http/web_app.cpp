@@ -125,7 +125,7 @@ WebApp::WebApp(WebSettings settings, Content content, WebAppShared& shared, Cloc
                 gain_rule(settings_, score_bound(settings_, content_)), client_config_answer()},
       dispatcher_(services_, secret_),
       language_list_(language_list_answer(content_.languages)),
-      room_server_xml_(room_server_list_xml(settings_.room_servers)),
+      room_servers_(settings_, log_),
       word_list_json_(nlohmann::json(content_.word_list).dump()) {
   for (const auto& [language, texts] : content_.texts) language_answers_[language] = language_answer(texts);
 }
@@ -216,7 +216,8 @@ HttpResponse WebApp::route(const HttpRequest& request) {
   if (request.method != "GET" && request.method != "HEAD") return text_response(405, "GET only\n");
   if (path == "/swflang/lang.php") return language(request);
   if (path == "/geoip.php") return text_response(200, content_.geoip.lookup(caller_address(request)));
-  if (path == "/xml2/room_servers.xml") return text_response(200, room_server_xml_, "application/xml; charset=utf-8");
+  if (path == "/xml2/room_servers.xml")
+    return text_response(200, *room_servers_.list_xml(), "application/xml; charset=utf-8");
   if (path == "/wordfilter.json") return text_response(200, word_list_json_, "application/json; charset=utf-8");
   if (path == "/badge_image.php") return badge_image(request);
   if (path.starts_with(flag_prefix)) return flag_image(path);

@@ -16,6 +16,7 @@
 #include "server/web/http/http_message.h"
 #include "server/web/service/clock.h"
 #include "server/web/service/request_log.h"
+#include "server/web/service/room_server_watch.h"
 #include "server/web/service/server_status_cache.h"
 #include "server/web/service/web_metrics.h"
 #include "server/web/service/web_settings.h"
@@ -78,7 +79,7 @@ class WebApp {
   ApiDispatcher dispatcher_;
   std::string language_list_;
   std::map<std::string, std::string> language_answers_;
-  std::string room_server_xml_;
+  RoomServerWatch room_servers_;
   std::string word_list_json_;
 };
 

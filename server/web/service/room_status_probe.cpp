@@ -22,8 +22,9 @@ std::string line_text(Line line) { return std::string(room_protocol::keyword_of(
 class StatusQuery : public std::enable_shared_from_this<StatusQuery> {
  public:
   // `on_end` runs when the last handler of the conversation lets go of it.
-  StatusQuery(asio::io_context& io, RoomServerAddress address, RoomCounts& total, std::function<void()> on_end)
-      : resolver_(io), socket_(io), address_(std::move(address)), total_(total), on_end_(std::move(on_end)) {}
+  StatusQuery(asio::io_context& io, RoomServerAddress address, std::optional<RoomCounts>& answer,
+              std::function<void()> on_end)
+      : resolver_(io), socket_(io), address_(std::move(address)), answer_(answer), on_end_(std::move(on_end)) {}
   ~StatusQuery() { on_end_(); }
   StatusQuery(const StatusQuery&) = delete;
   StatusQuery& operator=(const StatusQuery&) = delete;
@@ -69,8 +70,7 @@ class StatusQuery : public std::enable_shared_from_this<StatusQuery> {
       return;
     }
     if (auto counts = parse_room_status_reply(line)) {
-      total_.players += counts->players;
-      total_.rooms += counts->rooms;
+      answer_ = *counts;
       // Leave the way a client leaves, so the server does not count a dropped connection.
       asio::async_write(socket_, asio::buffer(leave_request_),
                         [self = shared_from_this()](auto, size_t) { self->cancel(); });
@@ -82,7 +82,7 @@ class StatusQuery : public std::enable_shared_from_this<StatusQuery> {
   tcp::resolver resolver_;
   tcp::socket socket_;
   RoomServerAddress address_;
-  RoomCounts& total_;
+  std::optional<RoomCounts>& answer_;
   std::function<void()> on_end_;
   std::string buffer_;
   const std::string status_request_ = line_text(Line::status_request);
@@ -96,13 +96,24 @@ std::optional<RoomCounts> parse_room_status_reply(std::string_view line) { retur
 
 RoomCounts probe_room_servers(const std::vector<RoomServerAddress>& servers, std::chrono::milliseconds timeout) {
   RoomCounts total;
-  if (servers.empty()) return total;
+  for (const auto& answer : probe_each_room_server(servers, timeout)) {
+    if (!answer) continue;
+    total.players += answer->players;
+    total.rooms += answer->rooms;
+  }
+  return total;
+}
+
+std::vector<std::optional<RoomCounts>> probe_each_room_server(const std::vector<RoomServerAddress>& servers,
+                                                              std::chrono::milliseconds timeout) {
+  std::vector<std::optional<RoomCounts>> answers(servers.size());
+  if (servers.empty()) return answers;
   asio::io_context io;
   asio::steady_timer deadline(io, timeout);
   size_t running = servers.size();
   std::vector<std::weak_ptr<StatusQuery>> queries;
-  for (const auto& server : servers) {
-    auto query = std::make_shared<StatusQuery>(io, server, total, [&] {
+  for (size_t i = 0; i < servers.size(); ++i) {
+    auto query = std::make_shared<StatusQuery>(io, servers[i], answers[i], [&] {
       if (--running == 0) deadline.cancel();
     });
     query->start();
@@ -115,7 +126,7 @@ RoomCounts probe_room_servers(const std::vector<RoomServerAddress>& servers, std
   });
   // Returns as soon as every server has answered or failed; the deadline only cuts the slow ones.
   io.run();
-  return total;
+  return answers;
 }
 
 }  // namespace boomgrid::web

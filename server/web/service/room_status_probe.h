@@ -23,5 +23,9 @@ using RoomCounts = room_protocol::StatusCounts;
 // answer within `timeout` adds nothing.
 [[nodiscard]] RoomCounts probe_room_servers(const std::vector<RoomServerAddress>& servers,
                                             std::chrono::milliseconds timeout);
+// Each server's own answer, in the order given; nullopt for one that did not
+// answer within `timeout`.
+[[nodiscard]] std::vector<std::optional<RoomCounts>> probe_each_room_server(
+    const std::vector<RoomServerAddress>& servers, std::chrono::milliseconds timeout);
 
 }  // namespace boomgrid::web

@@ -74,7 +74,9 @@ RoomServerProcess::RoomServerProcess(const std::map<std::string, std::string>& s
   }
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-  pid_ = spawn({program_path(), "--listen", "127.0.0.1:0", "--config", config_path_}, -1, pipe_fds[1]);
+  // A test that names the address (to come back on the same port) gets it.
+  const std::string listen = settings.contains("listen") ? settings.at("listen") : "127.0.0.1:0";
+  pid_ = spawn({program_path(), "--listen", listen, "--config", config_path_}, -1, pipe_fds[1]);
   close(pipe_fds[1]);
   reader_ = std::thread([this, fd = pipe_fds[0]] { read_log(fd); });
 

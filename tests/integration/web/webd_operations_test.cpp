@@ -6,7 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <libpq-fe.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -190,6 +195,92 @@ TEST(WebdOperations, RequestLinesCarryTimeLevelAndRequestIdAlsoAsJson) {
   const std::string line = log.substr(line_start, log.find('\n', line_start) - line_start);
   EXPECT_TRUE(line.starts_with("{\"time\":\"20")) << line;
   EXPECT_NE(line.find("Z\",\"level\":\"info\",\"program\":\"webd\",\"request_id\":\""), std::string::npos) << line;
+}
+
+TEST(WebdOperations, ADeadRoomServerLeavesTheListAndComesBackWhenItAnswers) {
+  using room::testing::RoomServerProcess;
+  TempFolder folder;
+  auto room = std::make_unique<RoomServerProcess>();
+  const std::string address = "127.0.0.1:" + std::to_string(room->port());
+  auto settings = base_settings(folder.path);
+  settings["room_servers"] = address + ",127.0.0.1:1";  // the second never answers
+  settings["room_server_probe_ms"] = "100";
+  settings["room_server_fresh_ms"] = "500";
+  WebdProcess webd(settings);
+  auto listed = [&](const std::string& port) {
+    return http_get(webd.port(), "/xml2/room_servers.xml").body.find("port=\"" + port + "\"") != std::string::npos;
+  };
+  // Waits for the list to change, up to 10 s; the time it took.
+  auto until = [&](auto condition) {
+    const auto began = std::chrono::steady_clock::now();
+    while (!condition() && std::chrono::steady_clock::now() - began < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  };
+  const std::string port = std::to_string(room->port());
+  EXPECT_TRUE(listed(port));
+  until([&] { return !listed("1"); });
+  EXPECT_FALSE(listed("1"));
+  EXPECT_TRUE(listed(port));
+
+  room.reset();  // the room server ends
+  const auto gone_after = until([&] { return !listed(port); });
+  EXPECT_FALSE(listed(port));
+  std::printf("a dead room server left the list after %lld ms (fresh for 500 ms)\n",
+              static_cast<long long>(gone_after.count()));
+
+  room = std::make_unique<RoomServerProcess>(std::map<std::string, std::string>{{"listen", address}});
+  until([&] { return listed(port); });
+  EXPECT_TRUE(listed(port));
+  ASSERT_TRUE(webd.wait_for_log("room server " + address + " answers again")) << webd.log_text();
+  EXPECT_NE(webd.log_text().find("room server " + address + " has not answered"), std::string::npos);
+}
+
+TEST(WebdOperations, ALockedDatabaseFailsRequestsWithinTheStatementTimeoutAndRecovers) {
+  const char* base = std::getenv("BOOMGRID_TEST_POSTGRES");
+  if (!base || !*base) GTEST_SKIP() << "BOOMGRID_TEST_POSTGRES is not set";
+  TempFolder folder;
+  const std::string schema = "webd_frozen_" + std::to_string(getpid());
+  PGconn* admin = PQconnectdb(base);
+  ASSERT_EQ(PQstatus(admin), CONNECTION_OK) << PQerrorMessage(admin);
+  auto run = [&](const std::string& sql) {
+    PGresult* result = PQexec(admin, sql.c_str());
+    const auto status = PQresultStatus(result);
+    EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) << PQresultErrorMessage(result);
+    PQclear(result);
+  };
+  run("SET client_min_messages = warning; DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema);
+  auto settings = base_settings(folder.path);
+  settings["db"] = std::string(base) + "?options=-csearch_path%3D" + schema;
+  settings["db_statement_timeout_ms"] = "500";
+  {
+    WebdProcess webd(settings);
+    const FormFields registered =
+        call_now(webd.port(), "register", {{"username", "frozen"}, {"password", "secret1"}, {"email", "f@example.org"}});
+    ASSERT_EQ(registered.value_or("ok"), "1") << registered.value_or("error");
+
+    // Another session holds the accounts table: every log-in's statement waits on it.
+    run("SET search_path = " + schema + "; BEGIN; LOCK TABLE accounts IN ACCESS EXCLUSIVE MODE");
+    const auto began = std::chrono::steady_clock::now();
+    const FormFields refused = call_now(webd.port(), "login", {{"username", "frozen"}, {"password", "secret1"}});
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    EXPECT_EQ(refused.value_or("error"), "The service is busy, please try again");
+    EXPECT_LT(took.count(), 3000);  // not the lock holder's whole transaction
+    std::printf("a request against a locked table failed after %lld ms (statement time-out 500 ms)\n",
+                static_cast<long long>(took.count()));
+    EXPECT_EQ(http_get(webd.port(), "/ready").status, 200);  // the database itself still answers
+
+    run("ROLLBACK");
+    EXPECT_EQ(call_now(webd.port(), "login", {{"username", "frozen"}, {"password", "secret1"}}).value_or("ok"), "1");
+    const auto metrics = http_get(webd.port(), "/metrics").body;
+    EXPECT_NE(metrics.find("boomgrid_web_requests_total{route=\"login\",result=\"server_error\"} 1"), std::string::npos)
+        << metrics;
+    ASSERT_TRUE(webd.wait_for_log("storage: postgresql: ")) << webd.log_text();
+    webd.send_signal(SIGTERM);
+    EXPECT_EQ(webd.wait_for_exit(), 0);
+  }
+  run("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+  PQfinish(admin);
 }
 
 TEST(WebdProgram, VersionAndUsageErrors) {
