@@ -5,6 +5,8 @@
 //   boomgrid --headless --script FILE [--web-root URL] [--data-dir DIR] [--trace] [--manual-clock]
 #include <CLI/CLI.hpp>
 
+#include "common/installed_paths.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -35,7 +37,7 @@ struct ClientOptions {
   std::string script;
   std::string web_root;
   std::string data_dir;
-  std::string assets_dir = BOOMGRID_DEFAULT_ASSETS_DIR;
+  std::string assets_dir = installed_assets_dir();
   bool trace = false;
   bool manual_clock = false;
   uint64_t seed = 0;
@@ -185,10 +187,13 @@ int main(int argc, char** argv) {
   app.add_option("--seed", options.seed, "seed of the game's random source")->each([&](const std::string&) {
     options.seed_given = true;
   });
+  app.set_version_flag("--version", std::string("boomgrid ") + BOOMGRID_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error);
+    if (error.get_exit_code() == 0) return app.exit(error);
+    std::cerr << "boomgrid: " << error.what() << " (see --help)\n";
+    return 2;
   }
   std::optional<std::string> script;
   if (!options.script.empty()) {

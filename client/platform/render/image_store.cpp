@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include "client/platform/render/picture_size.h"
+#include "common/installed_paths.h"
 
 namespace boomgrid {
 
@@ -26,7 +27,7 @@ bool is_address(std::string_view key) { return key.find("://") != std::string_vi
 
 }  // namespace
 
-std::string default_images_dir() { return BOOMGRID_DEFAULT_ASSETS_DIR "/images"; }
+std::string default_images_dir() { return installed_assets_dir() + "/images"; }
 
 ImageStore::ImageStore(std::string images_dir, Trace trace)
     : images_dir_(std::move(images_dir)), trace_(std::move(trace)) {}

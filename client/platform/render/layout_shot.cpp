@@ -9,10 +9,11 @@
 #include "client/platform/display/symbol_library.h"
 #include "client/platform/display/text_field.h"
 #include "client/platform/render/headless_display.h"
+#include "common/installed_paths.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Draws a symbol of the layouts into a PNG"};
-  std::string layouts = BOOMGRID_DEFAULT_ASSETS_DIR "/layouts";
+  std::string layouts = boomgrid::installed_assets_dir() + "/layouts";
   std::string images = boomgrid::default_images_dir();
   std::string symbol;
   std::string out = "shot.png";

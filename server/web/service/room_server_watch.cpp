@@ -40,12 +40,13 @@ std::shared_ptr<const std::string> RoomServerWatch::list_xml() const {
 }
 
 void RoomServerWatch::loop() {
+  // The first round waits a period too: every server counts as alive at
+  // start, and a service that starts and stops at once asks nobody.
   std::unique_lock lock(mutex_);
-  while (!stopping_) {
+  while (!wake_.wait_for(lock, probe_period_, [&] { return stopping_; })) {
     lock.unlock();
     probe_round();
     lock.lock();
-    wake_.wait_for(lock, probe_period_, [&] { return stopping_; });
   }
 }
 

@@ -1,14 +1,12 @@
 #include "server/web/service/web_settings.h"
 
+#include "common/installed_paths.h"
 #include "common/signing_settings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-#ifndef BOOMGRID_ASSETS_DIR
-#define BOOMGRID_ASSETS_DIR "assets"
-#endif
 
 namespace boomgrid::web {
 namespace {
@@ -63,7 +61,7 @@ void keep_older_name(SettingsReader& reader) {
 
 }  // namespace
 
-std::string default_assets_dir() { return BOOMGRID_ASSETS_DIR; }
+std::string default_assets_dir() { return installed_assets_dir(); }
 
 WebSettings default_web_settings() {
   WebSettings s;

@@ -37,7 +37,7 @@ struct WebSettings {
   std::string db;                        // "" or "sqlite:PATH": SQLite; "postgresql://...": PostgreSQL
   std::string db_password;               // secret; joins a PostgreSQL URL that carries none
   std::string data_dir = "data";         // where the default SQLite file lives
-  std::string assets_dir;                // content, language texts, images; default compiled in
+  std::string assets_dir;                // content, language texts, images; default share/boomgrid beside bin/
   std::string sqlite_synchronous = "NORMAL";  // NORMAL or FULL (FULL also survives power loss)
 
   SigningInputs signing = default_signing_inputs();  // secret
@@ -91,7 +91,7 @@ struct WebSettings {
   int room_server_fresh_ms = 8'000;      // the list names servers that answered this recently
 };
 
-// The compiled-in content folder.
+// The content folder beside the program: share/boomgrid next to its bin/.
 [[nodiscard]] std::string default_assets_dir();
 
 [[nodiscard]] WebSettings default_web_settings();
