@@ -81,27 +81,30 @@ void RequestLog::emit(std::string& text, LogLevel level, std::string_view messag
 }
 
 void RequestLog::summarise_repeats(std::string& text, bool forced) {
-  if (repeat_.unwritten == 0) return;
   const auto now = std::chrono::steady_clock::now();
-  if (!forced && now - repeat_.since < repeat_summary_period) return;
-  emit(text, repeat_.level,
-       "the last message came " + std::to_string(repeat_.unwritten) + " more times: " + repeat_.message, {},
-       std::chrono::system_clock::now());
-  repeat_.unwritten = 0;
-  repeat_.since = now;
+  for (auto it = repeats_.begin(); it != repeats_.end();) {
+    Repeat& repeat = it->second;
+    const bool over = now - repeat.since >= repeat_summary_period;
+    if ((over || forced) && repeat.unwritten > 0) {
+      emit(text, repeat.level, "the message came " + std::to_string(repeat.unwritten) + " more times: " + it->first,
+           {}, std::chrono::system_clock::now());
+      repeat.unwritten = 0;
+    }
+    // After its window the text is written in full again when it comes back.
+    it = over ? repeats_.erase(it) : std::next(it);
+  }
 }
 
 void RequestLog::deliver(const std::vector<Entry>& batch, std::string& text) {
   for (const Entry& entry : batch) {
-    if (entry.repeating && entry.message == repeat_.message) {
-      ++repeat_.unwritten;
-      continue;
-    }
-    summarise_repeats(text, true);
     if (entry.repeating) {
-      repeat_.level = entry.level;
-      repeat_.message = entry.message;
-      repeat_.since = std::chrono::steady_clock::now();
+      auto [it, first] = repeats_.try_emplace(entry.message);
+      if (!first) {
+        ++it->second.unwritten;
+        continue;
+      }
+      it->second.level = entry.level;
+      it->second.since = std::chrono::steady_clock::now();
     }
     emit(text, entry.level, entry.message, entry.request_id, entry.time);
   }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,9 +45,9 @@ class RequestLog {
   void write(std::string_view message) { write(LogLevel::info, message); }
   void write(LogLevel level, std::string_view message, std::string_view request_id = {});
   // For failures that repeat while a cause lasts (a database that is down):
-  // a message identical to the previous repeating one is counted instead of
-  // written, and the count is written when another message comes, every ten
-  // seconds while it goes on, and at the end.
+  // the first of a text is written, the same text again within ten seconds
+  // is only counted, and the count is written when those ten seconds end
+  // (or at a flush); several such texts may be counted side by side.
   void write_repeating(LogLevel level, std::string_view message);
   // Returns once every line written so far has reached the sink.
   void flush();
@@ -61,7 +62,6 @@ class RequestLog {
   };
   struct Repeat {
     LogLevel level = LogLevel::info;
-    std::string message;
     std::uint64_t unwritten = 0;
     std::chrono::steady_clock::time_point since;
   };
@@ -86,7 +86,7 @@ class RequestLog {
   std::string file_name_;               // under file_mutex_
   std::FILE* file_ = nullptr;           // null: standard error; under file_mutex_
   LogFormat batch_format_ = LogFormat::text;  // the log thread's copy for the batch at hand
-  Repeat repeat_;                       // the log thread's own
+  std::map<std::string, Repeat> repeats_;  // by text; the log thread's own
   std::thread thread_;
 };
 

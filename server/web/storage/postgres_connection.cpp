@@ -149,8 +149,7 @@ class PostgresConnection final : public SqlConnection {
     give_up();
     const auto now = Steady::now();
     if (!link_->claim_attempt(now))
-      throw SqlError("postgresql: unavailable; next connection attempt in " +
-                     std::to_string(link_->wait_left(now).count()) + " ms");
+      throw SqlError("postgresql: unavailable; waiting before the next connection attempt");
     try {
       conn_ = connect_now(url_, password_, link_->options());
     } catch (const SqlError&) {

@@ -28,14 +28,13 @@ TEST(RequestLog, AFailureThatRepeatsIsWrittenOnceWithItsCount) {
   log.write_repeating(LogLevel::error, "storage: connection refused");
   log.write_repeating(LogLevel::error, "storage: no answer within the time-out");
   log.flush();
-  ASSERT_EQ(out.lines.size(), 5u);
+  ASSERT_EQ(out.lines.size(), 4u);
   EXPECT_TRUE(out.lines[0].ends_with(" error webd storage: connection refused")) << out.lines[0];
-  EXPECT_TRUE(out.lines[1].ends_with(" error webd the last message came 999 more times: storage: connection refused"))
-      << out.lines[1];
-  EXPECT_TRUE(out.lines[2].ends_with(" info webd [00000000000000aa] a request line")) << out.lines[2];
-  // A request line between two equal failures does not break the count.
-  EXPECT_TRUE(out.lines[3].ends_with("the last message came 1 more times: storage: connection refused")) << out.lines[3];
-  EXPECT_TRUE(out.lines[4].ends_with(" error webd storage: no answer within the time-out")) << out.lines[4];
+  EXPECT_TRUE(out.lines[1].ends_with(" info webd [00000000000000aa] a request line")) << out.lines[1];
+  EXPECT_TRUE(out.lines[2].ends_with(" error webd storage: no answer within the time-out")) << out.lines[2];
+  // Other lines between equal failures, even other failures, do not break the count.
+  EXPECT_TRUE(out.lines[3].ends_with(" error webd the message came 1000 more times: storage: connection refused"))
+      << out.lines[3];
 }
 
 }  // namespace
