@@ -59,7 +59,7 @@ std::string WebMetrics::exposition(const DatabaseHealth& db, bool draining) cons
   out.sample("boomgrid_web_database_errors_total", db.errors);
   out.family("boomgrid_web_database_reconnections_total", "counter", "Database connections made again after a loss.");
   out.sample("boomgrid_web_database_reconnections_total", db.reconnections);
-  out.family("boomgrid_web_database_up", "gauge", "1 while every database connection is usable.");
+  out.family("boomgrid_web_database_up", "gauge", "0 from a failed database connection attempt until one succeeds.");
   out.sample("boomgrid_web_database_up", static_cast<std::uint64_t>(db.connected ? 1 : 0));
   out.family("boomgrid_web_draining", "gauge", "1 once SIGTERM has been received.");
   out.sample("boomgrid_web_draining", static_cast<std::uint64_t>(draining ? 1 : 0));

@@ -38,7 +38,7 @@ struct DatabaseConfig {
 struct DatabaseHealth {
   std::uint64_t errors = 0;         // PostgreSQL: failed statements and connections
   std::uint64_t reconnections = 0;  // PostgreSQL: connections made again after a loss
-  bool connected = true;            // no connection of the pool waits to be made again
+  bool connected = true;            // PostgreSQL: false from a failed connection attempt until one succeeds
 };
 
 class Database {

@@ -56,7 +56,7 @@ std::uint64_t PostgresLink::reconnections() {
 
 bool PostgresLink::connected() {
   std::lock_guard lock(mutex_);
-  return lost_ == 0;
+  return delay_.count() == 0;
 }
 
 }  // namespace boomgrid::web

@@ -39,6 +39,7 @@ class PostgresLink {
 
   [[nodiscard]] std::uint64_t errors();
   [[nodiscard]] std::uint64_t reconnections();
+  // False from a failed connection attempt until one succeeds.
   [[nodiscard]] bool connected();
 
  private:
