@@ -1,7 +1,7 @@
 // boomgrid: the game client. With a window by default; --headless runs it
 // without one, and --script drives it line by line the way a player would
 // (in a window too, which is how the window is checked under Xvfb).
-//   boomgrid [--web-root URL] [--data-dir DIR] [--trace]
+//   boomgrid [--web-root URL] [--data-dir DIR] [--trace] [--fullscreen] [--window-size WxH] [--device]
 //   boomgrid --headless --script FILE [--web-root URL] [--data-dir DIR] [--trace] [--manual-clock]
 #include <CLI/CLI.hpp>
 
@@ -24,6 +24,8 @@
 #include "client/platform/render/headless_display.h"
 #include "client/platform/render/http_image_loader.h"
 #include "client/platform/render/window_display.h"
+#include "client/platform/settings_store.h"
+#include "client/platform/window_placement.h"
 #include "client/shell/automation/runner.h"
 #include "client/shell/game_root.h"
 #include "client/web/signing_settings.h"
@@ -42,6 +44,11 @@ struct ClientOptions {
   bool manual_clock = false;
   uint64_t seed = 0;
   bool seed_given = false;
+  // The window: fullscreen and size for this run (over the stored ones),
+  // and the phone's lifecycle instead of the desktop's.
+  bool fullscreen = false;
+  std::optional<std::pair<int, int>> window_size;
+  bool device = false;
 };
 
 Trace stderr_trace(bool on) {
@@ -140,22 +147,56 @@ int run_headless(const ClientOptions& options, const std::optional<std::string>&
   return status;
 }
 
+// The stored placement, overridden by this run's command line.
+WindowPlacement wanted_placement(const ClientOptions& options, const SettingsStore& store) {
+  WindowPlacement placement = read_window_placement(store).value_or(WindowPlacement{});
+  if (options.window_size) {
+    placement.width = options.window_size->first;
+    placement.height = options.window_size->second;
+  }
+  if (options.fullscreen) placement.fullscreen = true;
+  return placement;
+}
+
+// A desktop window only falls silent while it is minimised; with --device
+// it goes to the background as a phone does (the 30-second exit and the
+// tap-to-resume overlay).
+void wire_lifecycle(WindowDisplay& display, GameRoot& root, Audio& audio, bool device, const Trace& trace) {
+  if (device) {
+    display.on_deactivate = [&root] { root.application_deactivate_handler(); };
+    display.on_activate = [&root] { root.application_activate_handler(); };
+    return;
+  }
+  display.on_deactivate = [&audio, trace] {
+    trace_line(trace, "Window minimised: sound off until it is back");
+    audio.set_muted(true);
+  };
+  display.on_activate = [&audio, trace] {
+    trace_line(trace, "Window back: sound on");
+    audio.set_muted(false);
+  };
+}
+
 int run_windowed(const ClientOptions& options, const std::optional<std::string>& script, const GameSettings& settings,
                  const Trace& trace) {
+  std::unique_ptr<PlatformServices> services = make_sdl_services(service_options(options, trace));
+  SettingsStore window_store = SettingsStore::open(services->data_dir(), window_store_name);
   WindowOptions window;
   window.images_dir = options.assets_dir + "/images";
   window.trace = trace;
+  window.placement = wanted_placement(options, window_store);
+  window.device_lifecycle = options.device;
   auto opened = WindowDisplay::open(window);
   if (!opened.display) return fail("cannot open a window: " + opened.error + " (try --headless)");
   WindowDisplay& display = *opened.display;
+  // The display outlives the game, whose stage and pictures it holds.
   Game game;
-  game.services = make_sdl_services(service_options(options, trace));
+  game.services = std::move(services);
   if (auto error = build_game(game, options, settings, display.images(), display.fonts())) return fail(*error);
   GameRoot& root = *game.root;
   EventLoop& loop = game.services->loop();
   display.attach(game.stage.get());
-  display.on_deactivate = [&root] { root.application_deactivate_handler(); };
-  display.on_activate = [&root] { root.application_activate_handler(); };
+  wire_lifecycle(display, root, game.services->audio(), options.device, trace);
   display.on_quit = [&root] { root.execute_native_application_exit(); };
   loop.set_pump_handler([&display] { (void)display.pump_events(); });
   loop.set_frame_handler([&root, &display] {
@@ -169,6 +210,7 @@ int run_windowed(const ClientOptions& options, const std::optional<std::string>&
   loop.set_frame_handler(nullptr);
   loop.set_pump_handler(nullptr);
   display.attach(nullptr);
+  if (!write_window_placement(window_store, display.placement())) trace_line(trace, "Window placement not stored");
   return status;
 }
 
@@ -184,6 +226,14 @@ int main(int argc, char** argv) {
   app.add_option("--assets", options.assets_dir, "folder of layouts, images and sounds");
   app.add_flag("--trace", options.trace, "print the debug trace to stderr");
   app.add_flag("--manual-clock", options.manual_clock, "virtual time: waits pass at once (headless)");
+  app.add_flag("--fullscreen", options.fullscreen, "open the window fullscreen (F11 or Alt+Enter switch)");
+  std::string window_size;
+  app.add_option("--window-size", window_size, "the window's size in screen points, e.g. 1470x900")
+      ->check([](const std::string& text) {
+        return parse_window_size(text) ? std::string() : std::string("expected WxH, e.g. 1470x900");
+      });
+  app.add_flag("--device", options.device,
+               "the window behaves as a phone: leaving it is going to the background (30 s exit, tap to resume)");
   app.add_option("--seed", options.seed, "seed of the game's random source")->each([&](const std::string&) {
     options.seed_given = true;
   });
@@ -195,6 +245,7 @@ int main(int argc, char** argv) {
     std::cerr << "boomgrid: " << error.what() << " (see --help)\n";
     return 2;
   }
+  if (!window_size.empty()) options.window_size = parse_window_size(window_size);
   std::optional<std::string> script;
   if (!options.script.empty()) {
     script = read_file(options.script);

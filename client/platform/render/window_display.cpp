@@ -5,6 +5,7 @@
 #include "client/platform/display/stage.h"
 #include "client/platform/display/text_field.h"
 #include "client/platform/render/key_codes.h"
+#include "client/platform/window_placement.h"
 
 namespace boomgrid {
 
@@ -19,11 +20,44 @@ WindowDisplay::Opened WindowDisplay::open(WindowOptions options) {
   return {std::move(display), {}};
 }
 
+namespace {
+
+constexpr int stage_pixels_w = 735, stage_pixels_h = 450;
+
+// A stored position is used only while the window's centre is still on one
+// of the displays (a second screen may be gone).
+bool on_a_display(const WindowPlacement& p) {
+  const SDL_Point centre{p.x + p.width / 2, p.y + p.height / 2};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) return true;
+  }
+  return false;
+}
+
+WindowPlacement first_placement(WindowPlacement wanted) {
+  if (wanted.width > 0 && wanted.height > 0) return wanted;
+  SDL_Rect desktop{0, 0, stage_pixels_w, stage_pixels_h};
+  (void)SDL_GetDisplayBounds(0, &desktop);
+  const int n = whole_stage_multiple(desktop.w, desktop.h);
+  wanted.width = stage_pixels_w * n;
+  wanted.height = stage_pixels_h * n;
+  wanted.positioned = false;
+  return wanted;
+}
+
+}  // namespace
+
 WindowDisplay::WindowDisplay(WindowOptions options)
-    : images_(options.images_dir, options.trace), fonts_(options.fonts, options.trace) {
+    : images_(options.images_dir, options.trace),
+      fonts_(options.fonts, options.trace),
+      device_lifecycle_(options.device_lifecycle) {
   if (!video_.ok) return;
-  window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                 options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  const WindowPlacement placement = first_placement(options.placement);
+  const bool placed = placement.positioned && on_a_display(placement);
+  window_.reset(SDL_CreateWindow(options.title.c_str(), placed ? placement.x : SDL_WINDOWPOS_CENTERED,
+                                 placed ? placement.y : SDL_WINDOWPOS_CENTERED, placement.width, placement.height,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) return;
   Uint32 flags = options.software_renderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -35,6 +69,9 @@ WindowDisplay::WindowDisplay(WindowOptions options)
   SDL_GetRendererOutputSize(sdl_renderer_.get(), &w, &h);
   renderer_->fit_view(w, h);
   SDL_StopTextInput();
+  windowed_ = placement;
+  remember_windowed_placement();
+  if (placement.fullscreen) set_fullscreen(true);
 }
 
 WindowDisplay::~WindowDisplay() {
@@ -72,18 +109,47 @@ void WindowDisplay::set_active(bool active) {
 void WindowDisplay::handle_window_event(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (device_lifecycle_) set_active(false);
+      break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN: set_active(false); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED: set_active(true); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: set_active(true); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(sdl_renderer_.get(), &w, &h);
       renderer_->fit_view(w, h);
+      remember_windowed_placement();
       break;
     }
+    case SDL_WINDOWEVENT_MOVED: remember_windowed_placement(); break;
     default: break;
   }
+}
+
+void WindowDisplay::remember_windowed_placement() {
+  const Uint32 state = SDL_GetWindowFlags(window_.get());
+  if (fullscreen_ || (state & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  SDL_GetWindowSize(window_.get(), &windowed_.width, &windowed_.height);
+  SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+  windowed_.positioned = true;
+}
+
+void WindowDisplay::set_fullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (on) remember_windowed_placement();
+  if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_renderer_.get(), &w, &h);
+  renderer_->fit_view(w, h);
+}
+
+WindowPlacement WindowDisplay::placement() const {
+  WindowPlacement now = windowed_;
+  now.fullscreen = fullscreen_;
+  return now;
 }
 
 void WindowDisplay::handle_pointer(const SDL_Event& e) {
@@ -128,14 +194,25 @@ void WindowDisplay::handle_pointer(const SDL_Event& e) {
   }
 }
 
+// F11 and Alt+Enter belong to the window, not to the game.
+bool WindowDisplay::window_key(const SDL_KeyboardEvent& key, bool down) {
+  const SDL_Keycode sym = key.keysym.sym;
+  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  if (sym != SDLK_F11 && !(enter && (key.keysym.mod & KMOD_ALT) != 0)) return false;
+  if (down && key.repeat == 0) toggle_fullscreen();
+  return true;
+}
+
 void WindowDisplay::handle_key(const SDL_KeyboardEvent& key, bool down) {
+  if (window_key(key, down)) return;
   if (!stage_) return;
   const int code = game_key_code(key.keysym.sym);
   if (code == 0) return;
+  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
   if (down) {
-    stage_->key_down({code, {}});
+    stage_->key_down({code, {}, shift});
   } else {
-    stage_->key_up({code, {}});
+    stage_->key_up({code, {}, shift});
   }
 }
 

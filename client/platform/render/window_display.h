@@ -2,7 +2,14 @@
 // The window backend: an SDL window showing the 735x450 stage scaled to fit
 // (letterboxed), with the mouse and every finger as touches in stage
 // coordinates, keys as the game's key codes, typed text for the focused
-// field, and focus loss or minimising reported as going to the background.
+// field. F11 and Alt+Enter switch between the window and fullscreen; those
+// keys never reach the game.
+//
+// Going to the background. A desktop window is not a device: losing the
+// focus means nothing, and only minimising (or hiding) the window is
+// reported, so that the game falls silent until the window is back. With
+// `device_lifecycle` the window behaves as a phone would: focus loss counts
+// as going to the background as well.
 // Drawing goes through the same SdlRenderer as the headless backend.
 #include <functional>
 #include <map>
@@ -13,6 +20,7 @@
 #include "client/platform/render/image_store.h"
 #include "client/platform/render/sdl_handles.h"
 #include "client/platform/render/sdl_renderer.h"
+#include "client/platform/window_placement.h"
 
 namespace boomgrid {
 
@@ -20,7 +28,10 @@ class Stage;
 
 struct WindowOptions {
   std::string title = "Boomgrid";
-  int width = 735, height = 450;  // the window's first size in screen points
+  // Size, position and fullscreen. A width or height of 0 opens the window at
+  // the largest whole multiple of the stage that fits in 80 % of the desktop.
+  WindowPlacement placement{};
+  bool device_lifecycle = false;  // focus loss is going to the background too
   bool software_renderer = false;  // SDL's software renderer instead of the GPU's
   bool vsync = false;  // the game paces itself at 20 frames per second
   std::string images_dir = default_images_dir();
@@ -56,10 +67,17 @@ class WindowDisplay {
   // The stage as last drawn, without the bars.
   [[nodiscard]] bool save_png(const std::string& path);
 
+  void set_fullscreen(bool on);
+  void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
+  [[nodiscard]] bool fullscreen() const { return fullscreen_; }
+  // Where the window stands now, to open it there next time: the size and
+  // position it last had as a plain window, and whether it is fullscreen.
+  [[nodiscard]] WindowPlacement placement() const;
+
   [[nodiscard]] bool active() const { return active_; }
   [[nodiscard]] bool quit_requested() const { return quit_; }
   std::function<void()> on_activate;    // back in the foreground
-  std::function<void()> on_deactivate;  // minimised, hidden or lost the focus
+  std::function<void()> on_deactivate;  // minimised or hidden (or, as a device, lost the focus)
   std::function<void()> on_quit;        // the window's close button
 
  private:
@@ -70,6 +88,8 @@ class WindowDisplay {
   void handle_window_event(const SDL_WindowEvent& event);
   void handle_pointer(const SDL_Event& event);
   void handle_key(const SDL_KeyboardEvent& key, bool down);
+  [[nodiscard]] bool window_key(const SDL_KeyboardEvent& key, bool down);
+  void remember_windowed_placement();
   void sync_text_input();
 
   struct VideoSession {
@@ -89,9 +109,12 @@ class WindowDisplay {
   std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id (1 up; the mouse is 0)
   int next_touch_id_ = 1;
   bool mouse_down_ = false;
+  bool device_lifecycle_ = false;
   bool active_ = true;
   bool quit_ = false;
   bool text_input_on_ = false;
+  bool fullscreen_ = false;
+  WindowPlacement windowed_{};  // the last plain-window size and position
 };
 
 }  // namespace boomgrid

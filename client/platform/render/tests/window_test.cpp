@@ -18,6 +18,7 @@ struct Window : ::testing::Test {
   void SetUp() override {
     WindowOptions options;
     options.images_dir = testing::make_picture_folder();
+    options.device_lifecycle = device;
     auto opened = WindowDisplay::open(options);
     ASSERT_TRUE(opened.display) << opened.error;
     display = std::move(opened.display);
@@ -42,9 +43,32 @@ struct Window : ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
   }
 
+  void window_event(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    push(e);
+    display->pump_events();
+  }
+  void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.sym = sym;
+      e.key.keysym.mod = mod;
+      push(e);
+    }
+    display->pump_events();
+  }
+
+  bool device = false;  // the phone's lifecycle (--device)
   std::unique_ptr<WindowDisplay> display;
   std::unique_ptr<Stage> stage;
   int activations = 0, deactivations = 0;
+};
+
+struct DeviceWindow : Window {
+  DeviceWindow() { device = true; }
 };
 
 TEST_F(Window, OpensAndDrawsTheStage) {
@@ -123,7 +147,7 @@ TEST_F(Window, KeysAndTypedTextReachTheStage) {
   EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
-TEST_F(Window, FocusLossAndMinimisingAreGoingToTheBackground) {
+TEST_F(DeviceWindow, FocusLossAndMinimisingAreGoingToTheBackground) {
   const auto window_event = [&](SDL_WindowEventID id) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -151,6 +175,64 @@ TEST_F(Window, FocusLossAndMinimisingAreGoingToTheBackground) {
   quit.type = SDL_QUIT;
   push(quit);
   EXPECT_FALSE(display->pump_events());
+}
+
+// On the desktop only minimising is reported (the game then falls silent);
+// another window taking the focus is nothing to the game.
+TEST_F(Window, OnTheDesktopOnlyMinimisingIsGoingAway) {
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(display->active());
+  const int deactivations_before = deactivations;
+  const int activations_before = activations;
+
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_TRUE(display->active());
+  EXPECT_EQ(deactivations, deactivations_before);
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(activations, activations_before);
+
+  window_event(SDL_WINDOWEVENT_MINIMIZED);
+  EXPECT_EQ(deactivations - deactivations_before, 1);
+  EXPECT_FALSE(display->active());
+  window_event(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_EQ(activations - activations_before, 1);
+  EXPECT_TRUE(display->active());
+}
+
+// The X server of the tests is 1024x768: 80 % of it holds the stage once.
+TEST_F(Window, OpensAtAWholeMultipleOfTheStage) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(display->window(), &w, &h);
+  EXPECT_EQ(w, 735);
+  EXPECT_EQ(h, 450);
+  EXPECT_FLOAT_EQ(display->renderer().view_scale(), 1);
+  EXPECT_FALSE(display->fullscreen());
+  const WindowPlacement placement = display->placement();
+  EXPECT_EQ(placement.width, 735);
+  EXPECT_EQ(placement.height, 450);
+  EXPECT_FALSE(placement.fullscreen);
+}
+
+TEST_F(Window, F11AndAltEnterSwitchFullscreenAndNeverReachTheGame) {
+  std::vector<int> codes;
+  stage->on_key_down = [&](const KeyEvent& k) { codes.push_back(k.code); };
+  stage->on_key_up = [&](const KeyEvent& k) { codes.push_back(k.code); };
+
+  key(SDLK_F11);
+  EXPECT_TRUE(display->fullscreen());
+  EXPECT_NE(SDL_GetWindowFlags(display->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  EXPECT_TRUE(display->placement().fullscreen);
+  EXPECT_EQ(display->placement().width, 735);  // the plain window's size is kept for next time
+  key(SDLK_RETURN, KMOD_LALT);
+  EXPECT_FALSE(display->fullscreen());
+  EXPECT_EQ(SDL_GetWindowFlags(display->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  key(SDLK_F11);
+  key(SDLK_F11);
+  EXPECT_FALSE(display->fullscreen());
+  EXPECT_TRUE(codes.empty());
+
+  key(SDLK_RETURN);  // Enter alone is the game's
+  EXPECT_EQ(codes, (std::vector<int>{keycode::enter, keycode::enter}));
 }
 
 }  // namespace
