@@ -1,6 +1,7 @@
 // The language dialog and the indicator on the start screen. Choosing a
 // language stores it and passes through setup again, so every screen shows
 // the new language from then on.
+#include <algorithm>
 #include <array>
 
 #include "client/shell/game_root.h"
@@ -20,6 +21,29 @@ constexpr std::array<LanguageButton, 3> kLanguages{{
     {"button_lan_turkish", "Turkish"},
 }};
 
+// The dialog's language buttons in look order; null where the layout has none.
+std::array<DisplayObject*, kLanguages.size()> language_buttons(const DisplayObject& dialog) {
+  std::array<DisplayObject*, kLanguages.size()> buttons{};
+  for (size_t i = 0; i < kLanguages.size(); ++i) buttons[i] = dialog.find(kLanguages[i].button);
+  return buttons;
+}
+
+// The arrow keys walk the keyboard focus over the language buttons (Enter
+// then chooses, as for every focused button).
+void step_language_focus(Stage& stage, const DisplayObject& dialog, const KeyEvent& key) {
+  const bool back = key.code == keycode::up || key.code == keycode::left;
+  const bool on = key.code == keycode::down || key.code == keycode::right;
+  if ((!back && !on) || !dialog.shown()) return;
+  const auto buttons = language_buttons(dialog);
+  const auto at = std::find(buttons.begin(), buttons.end(), stage.key_focus());
+  const int count = static_cast<int>(buttons.size());
+  int index = at == buttons.end() ? (back ? count - 1 : 0)
+                                  : (static_cast<int>(at - buttons.begin()) + (back ? count - 1 : 1)) % count;
+  for (int tries = 0; tries < count && buttons[static_cast<size_t>(index)] == nullptr; ++tries)
+    index = (index + (back ? count - 1 : 1)) % count;
+  if (DisplayObject* button = buttons[static_cast<size_t>(index)]) stage.set_key_focus(button);
+}
+
 }  // namespace
 
 void GameRoot::check_for_first_language_selection() {
@@ -37,6 +61,15 @@ void GameRoot::open_language_selection() {
   dialog->on_release = guarded_callback([this](TouchEvent& event) {
     if (event.target != nullptr) gui_lan_selection_global_click(*event.target);
   });
+  // From the keyboard: the chosen language (or the first) has the focus.
+  const auto buttons = language_buttons(*dialog);
+  size_t chosen = 0;
+  for (size_t i = 0; i < kLanguages.size(); ++i)
+    if (kLanguages[i].language == languages.selected_language && buttons[i] != nullptr) chosen = i;
+  if (buttons[chosen] != nullptr) stage().set_key_focus(buttons[chosen]);
+  add_screen_key_listener(guarded_callback([this](const KeyEvent& key) {
+    if (DisplayObject* shown = find_on_screen("gui_lan_selection")) step_language_focus(stage(), *shown, key);
+  }));
 }
 
 // The released control may be a button or a part of one; the nearest

@@ -18,12 +18,6 @@ void run(const TouchHandler& handler, TouchEvent& event) {
   copy(event);
 }
 
-bool targetable(const DisplayObject& object) {
-  if (!object.touch_enabled || !object.interactive()) return false;
-  const auto* button = dynamic_cast<const Button*>(&object);
-  return !button || button->enabled;
-}
-
 // The deepest object that holds both.
 DisplayObject* common_ancestor(const std::vector<DisplayPtr>& chain, const DisplayObject* other) {
   for (const auto& o : chain) {
@@ -33,6 +27,14 @@ DisplayObject* common_ancestor(const std::vector<DisplayPtr>& chain, const Displ
 }
 
 }  // namespace
+
+void Stage::run_touch_handler(const TouchHandler& handler, TouchEvent& event) { run(handler, event); }
+
+bool Stage::targetable(const DisplayObject& object) {
+  if (!object.touch_enabled || !object.interactive()) return false;
+  const auto* button = dynamic_cast<const Button*>(&object);
+  return !button || button->enabled;
+}
 
 std::vector<DisplayPtr> ancestry(DisplayObject* object) {
   std::vector<DisplayPtr> chain;
@@ -88,9 +90,11 @@ bool Stage::covers_for_self(const DisplayObject& object, Point local) const {
   return false;
 }
 
+// A touch takes the keyboard's focus ring away; Tab goes on from a field touched.
 void Stage::update_focus_for_touch(DisplayObject* target) {
   auto* field = dynamic_cast<TextField*>(target);
   set_focus(field && field->input ? field : nullptr);
+  key_focus_.reset();
 }
 
 void Stage::touch_begin(int id, Point p) {
@@ -99,6 +103,10 @@ void Stage::touch_begin(int id, Point p) {
   DisplayObject* target = event.target && event.target->stage() == this ? event.target : nullptr;
   if (ComboBox* combo = open_combo(); combo && !(target && combo->contains(target))) combo->close();
   update_focus_for_touch(target);
+  press(id, target, event);
+}
+
+void Stage::press(int id, DisplayObject* target, TouchEvent& event) {
   const DisplayHandle handle = target ? target->weak_from_this() : DisplayHandle{};
   pressed_[id] = Press{handle, false};
   hover_[id] = handle;
@@ -168,6 +176,10 @@ void Stage::touch_end(int id, Point p) {
   TouchEvent event{id, p, hit_test(p), nullptr, false};
   run(on_touch_end, event);
   DisplayObject* over = event.target && event.target->stage() == this ? event.target : nullptr;
+  release(id, over, event);
+}
+
+void Stage::release(int id, DisplayObject* over, TouchEvent& event) {
   Press press;
   if (const auto it = pressed_.find(id); it != pressed_.end()) {
     press = it->second;
@@ -219,6 +231,11 @@ bool Stage::touch_cancelled(int id) const {
 }
 
 void Stage::key_down(const KeyEvent& key) {
+  if (key.code == keycode::tab) {
+    move_key_focus(key.shift);
+    return;
+  }
+  if (key_for_focused_stop(key)) return;
   if (TextField* field = focus(); field && field->input) {
     if (key.code == keycode::backspace) {
       field->erase_last_character();
@@ -256,8 +273,10 @@ void Stage::wheel(Point p, float dy) {
 
 void Stage::set_focus(TextField* field) {
   TextField* before = focus();
+  if (field) tab_from_ = field->weak_from_this();
   if (before == field) return;
   if (before) before->clear_selection();
+  if (before && key_focus() == before) key_focus_.reset();
   focus_ = field ? field->weak_from_this() : DisplayHandle{};
 }
 
@@ -293,6 +312,7 @@ void Stage::draw(Renderer& renderer) {
   renderer.set_antialiasing(antialiasing());
   renderer.begin_frame(background_color);
   draw_tree(renderer, *root_, DrawState{}.then(*root_));
+  draw_focus_ring(renderer);
   if (ComboBox* combo = open_combo(); combo && combo->shown()) combo->draw_list(renderer, combo->stage_state());
   renderer.end_frame();
 }

@@ -33,6 +33,7 @@ inline constexpr int back = 0x01000016;  // the device's back key (Escape on des
 struct KeyEvent {
   int code = 0;
   std::string text;  // the typed characters, UTF-8, for text entry
+  bool shift = false;  // held with Shift (Shift-Tab goes backwards)
 };
 
 class Stage {
@@ -80,6 +81,23 @@ class Stage {
   void set_focus(TextField* field);
   [[nodiscard]] TextField* focus() const;  // null once the field left the stage
 
+  // Keyboard use. Tab and Shift-Tab move the keyboard focus along the tab
+  // stops in drawing order (input fields, buttons, combo boxes and tap areas
+  // that are shown and can be touched), so a panel's stops come in its own
+  // order and hidden panels are skipped. A field reached so takes the text
+  // focus with its text selected; any other stop is pressed and released by
+  // Enter; a combo box steps its choice with the up and down arrows. The
+  // stop reached by the keyboard is drawn with a focus ring. Tab and the keys
+  // a stop takes never reach on_key_down.
+  [[nodiscard]] static bool is_tab_stop(const DisplayObject& object);
+  [[nodiscard]] std::vector<DisplayObject*> tab_stops() const;
+  // Gives the keyboard focus (and its ring) to a stop; null removes it.
+  void set_key_focus(DisplayObject* object);
+  [[nodiscard]] DisplayObject* key_focus() const;  // null once it is not shown
+  void move_key_focus(bool backward);
+  // A press and release of the object as if tapped at its centre.
+  void activate(DisplayObject& object);
+
   // Anti-aliasing on ("MEDIUM", also "HIGH" and "BEST") or off ("LOW").
   void set_quality(std::string quality);
   [[nodiscard]] const std::string& quality() const { return quality_; }
@@ -100,17 +118,25 @@ class Stage {
     DisplayHandle target;
     bool cancelled = false;
   };
+  [[nodiscard]] static bool targetable(const DisplayObject& object);  // a touch may land on it
+  static void run_touch_handler(const TouchHandler& handler, TouchEvent& event);
   [[nodiscard]] DisplayObject* probe(const DisplayObject& object, Point local) const;
   [[nodiscard]] bool covers_for_self(const DisplayObject& object, Point local) const;
   void draw_tree(Renderer& renderer, const DisplayObject& object, const DrawState& state);
   void change_hover(int id, DisplayObject* now, TouchEvent& event);
   void update_focus_for_touch(DisplayObject* target);
+  void press(int id, DisplayObject* target, TouchEvent& event);
+  void release(int id, DisplayObject* over, TouchEvent& event);
+  [[nodiscard]] bool key_for_focused_stop(const KeyEvent& key);
+  void draw_focus_ring(Renderer& renderer);
 
   ImageCatalog& images_;
   RemoteImageLoader* remote_images_;
   TextMetrics* text_metrics_;
   DisplayPtr root_;
   DisplayHandle focus_;
+  DisplayHandle key_focus_;  // the stop the keyboard gave the focus (and the ring) to
+  DisplayHandle tab_from_;   // where the next Tab starts: the last stop focused
   DisplayHandle open_combo_;
   std::map<int, Press> pressed_;         // touch id -> object pressed
   std::map<int, DisplayHandle> hover_;   // touch id -> object the touch is over

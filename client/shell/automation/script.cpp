@@ -141,8 +141,9 @@ std::optional<int> key_code_named(const std::string& name) {
   // A single letter is its upper-case code, as the keyboard reports it.
   if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
     return std::toupper(static_cast<unsigned char>(name[0]));
-  static constexpr std::array<std::pair<std::string_view, int>, 10> kKeys{{
+  static constexpr std::array<std::pair<std::string_view, int>, 11> kKeys{{
       {"enter", keycode::enter},
+      {"tab", keycode::tab},
       {"shift", keycode::shift},
       {"back", keycode::back},
       {"escape", keycode::escape},

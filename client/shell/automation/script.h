@@ -22,7 +22,7 @@ enum class Verb {
   press,         // NAME
   release,       // NAME
   type,          // NAME TEXT...
-  key,           // CODE (a number, or enter/back/escape/space/shift/left/up/right/down/backspace, or a letter)
+  key,           // CODE (a number, or enter/tab/back/escape/space/shift/left/up/right/down/backspace, or a letter)
   key_down,      // CODE: the key goes down and stays held (walking by script)
   key_up,        // CODE: a held key comes up
   back,

@@ -87,7 +87,9 @@ class LobbyRig {
 
   // A game started and waiting on the start screen; games of the same
   // `data_name` share their data folder, as one player starting the game again.
-  GameRoot& add_game(const std::string& data_name = {}) {
+  // On a first run the language dialog is answered with English unless the
+  // test answers it.
+  GameRoot& add_game(const std::string& data_name = {}, bool choose_language = true) {
     auto game = std::make_unique<Game>();
     game->stage = std::make_unique<Stage>(display.images(), load_remote_images ? &image_loader : nullptr,
                                           &display.fonts());
@@ -107,7 +109,7 @@ class LobbyRig {
     root.start();
     EXPECT_TRUE(wait([&] { return root.current_screen() == Screen::start_screen; }, 60000));
     // A first run asks for the language; English, as a new player would pick.
-    if (shown(root, "button_lan_english")) {
+    if (choose_language && shown(root, "button_lan_english")) {
       tap(root, "button_lan_english");
       EXPECT_TRUE(wait([&] { return root.current_screen() == Screen::start_screen && !shown(root, "button_lan_english"); }));
     }
