@@ -131,7 +131,15 @@ void WindowDisplay::handle_window_event(const SDL_WindowEvent& event) {
 void WindowDisplay::remember_windowed_placement() {
   const Uint32 state = SDL_GetWindowFlags(window_.get());
   if (fullscreen_ || (state & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
-  SDL_GetWindowSize(window_.get(), &windowed_.width, &windowed_.height);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  // Just after fullscreen the window may still report the whole screen's
+  // size: not a size the player gave the window.
+  SDL_Rect screen{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0 && w == screen.w && h == screen.h) return;
+  windowed_.width = w;
+  windowed_.height = h;
   SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
   windowed_.positioned = true;
 }
@@ -141,6 +149,10 @@ void WindowDisplay::set_fullscreen(bool on) {
   if (on) remember_windowed_placement();
   if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
   fullscreen_ = on;
+  if (!on) {  // back to the plain window as it was
+    SDL_SetWindowSize(window_.get(), windowed_.width, windowed_.height);
+    if (windowed_.positioned) SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
+  }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_renderer_.get(), &w, &h);
   renderer_->fit_view(w, h);
