@@ -78,6 +78,13 @@ class BenchHost final : public MatchHost {
   void return_to_room_setup() override {}
   void return_to_char_details_for_ping() override {}
   void listen_to_keys(std::function<void(int)>, std::function<void(int)>) override {}
+  void start_score_guard() override {}
+  void start_crown_protection() override {}
+  double award_kill(double) override { return 0; }
+  bool award_crown() override { return false; }
+  [[nodiscard]] double match_score() const override { return 0; }
+  void add_coin(double) override {}
+  void show_system_chat(std::string_view) override {}
 
  private:
   SymbolLibrary symbols_;

@@ -5,6 +5,7 @@
 #include "client/match/rules/block_drawing.h"
 #include "client/match/rules/map_generation.h"
 #include "client/match/rules/map_text.h"
+#include "client/match/rules/pending_flames.h"
 #include "client/match/wire_values.h"
 
 namespace boomgrid {
@@ -44,6 +45,7 @@ void Match::draw_block_array() {
     block->data["i1"] = std::to_string(change.tile.y);
     block->data["i2"] = std::to_string(change.tile.x);
     if (!sudden_death) block->goto_and_stop(rules::block_picture(change.new_code, map_id));
+    else start_falling_block(change.tile, *block);
     fields.block_object_array[{change.tile.y, change.tile.x}] = block->handle();
     bg->add_child(std::move(block));
   }
@@ -56,7 +58,11 @@ void Match::convert_map_info() {
   if (!table_is_one(table, "convert_map_info_trigger") || table_text(table, "maparr").empty()) return;
   host_.trace("CONVERT_MAP_INFO");
   set_table(table, "convert_map_info_trigger", 0.0);
-  if (const std::optional<rules::BlockGrid> grid = rules::read_map_text(table_text(table, "maparr"))) {
+  if (std::optional<rules::BlockGrid> grid = rules::read_map_text(table_text(table, "maparr"))) {
+    // A whole map (a new match, a newcomer) replaces everything; a changed
+    // one leaves the blocks that bombs lying here are still to destroy.
+    if (!table_is_one(table, "overwrite_map"))
+      rules::keep_blocks_awaiting_flames(*grid, fields.block_array, fields.combat.bomb_field.bombs);
     fields.block_array = *grid;
     draw_block_array();
   } else {

@@ -109,7 +109,7 @@ void Match::run_my_player_controls() {
   motion.waypoint = {table_number(table, pl(plid, "xtgb")), table_number(table, pl(plid, "ytgb"))};
   if (!rules::may_choose_target(motion, fields.own_speed.my_speed)) return;
   const rules::OwnTargetChoice choice =
-      rules::choose_own_target(motion, fields.controls.held, fields.block_array_previous, fields.bombs);
+      rules::choose_own_target(motion, fields.controls.held, fields.block_array_previous, fields.combat.bomb_field.bombs);
   set_table(table, pl(plid, "xtg"), motion.target.x);
   set_table(table, pl(plid, "ytg"), motion.target.y);
   set_table(table, pl(plid, "xtgb"), motion.waypoint.x);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "client/match/combat_fields.h"
 #include "client/match/match_host.h"
 #include "client/match/room_slots.h"
 #include "client/match/rules/arena_grid.h"
@@ -79,7 +80,7 @@ struct MatchFields {
   rules::BlockGrid block_array_previous{};  // the codes for which a block object exists
   std::map<std::pair<int, int>, DisplayHandle> block_object_array;
   bool transfer_overwrite_map = false;
-  std::vector<rules::Bomb> bombs;  // none until bombs are built
+  CombatFields combat;
 
   ControlFields controls;
   TransferState transfer;
@@ -174,26 +175,60 @@ class Match {
   // --- Send step (match_transfer.cpp) -----------------------------------
   void run_transfer_functions();
 
-  // --- Steps of bombs, bonus packs and sudden death (match_pending.cpp) --
-  void sudden_death_run();
-  void sudden_death_end();
-  void sudden_death_reset();
-  void run_bombs();
-  void remove_all_bombs();
-  void remove_all_bonuspacks();
+  // --- Steps still empty (match_pending.cpp) -----------------------------
   void reset_independent_depth_arrays();
-  void handle_trap_gui();
   void handle_clouds();
   void handle_badge_popups();
   void check_for_ads_to_show();
+
+  // --- Bombs, explosions and kills (match_bombs.cpp) ---------------------
+  // The per-match part of the fighting state (start_new_game).
+  void start_combat_match();
+  void create_my_bomb(int type);
+  void create_bomb(const rules::Bomb& bomb);
+  void listen_for_bomb(int id);
+  void run_bombs();
+  void remove_all_bombs();
+  void handle_trap_gui();
+  // The own player was hit (killer: the bomb owner, -1 for a falling block).
+  void own_hit(const rules::OwnHit& hit);
+  void kill_player(int id);
+  void kill_player(int id, int killer);
   void crown_last_man_standing(bool crown);
   void trigger_badge(std::string_view badge, int amount);
   void release_badge_buckets();
+  [[nodiscard]] rules::OwnHitTarget own_hit_target() const;
+
+  // --- Effect figures (match_effects.cpp) --------------------------------
+  void create_explosion(rules::Tile tile);
+  void create_flame(const rules::Flame& flame);
+  void play_explosion_sound();
+  void create_bonuspack(rules::Tile tile, int kind);
+  void bonuspack_step();
+  void remove_all_bonuspacks();
+  void start_falling_block(rules::Tile tile, DisplayObject& block);
+  void sudden_death_hit_checks();
+
+  // --- Bonus packs, power-ups and sprint (match_bonus.cpp) ----------------
+  void give_me_bonus(int kind);
+  void bonus_popup(int id, const std::string& text);
   void request_and_generate_my_powerups_array(int decrement);
-  void listen_for_bomb(int id);
-  void kill_player(int id);
-  void create_my_bomb(int type);
+  void set_my_powerup_effects(const std::vector<rules::OwnedPowerup>& owned);
+  void reset_gui_powerup_icons_holder();
+  void create_sprint_effect(int id);
+  void run_sprint_symbols(int id);
+  void remove_sprint_effect(int id);
   void listen_for_sprint_effect(int id);
+  void start_own_sprint(int64_t duration_ms);
+  void check_own_invisibility();
+  void with_own_abilities(
+      const std::function<void(rules::OwnPlayerState&, int64_t, const rules::SpeedRules&)>& change);
+
+  // --- Sudden death (match_sudden_death.cpp) ------------------------------
+  void sudden_death_run();
+  void sudden_death_end();
+  void sudden_death_reset();
+  void take_received_sudden_death_state();
 
   [[nodiscard]] bool is_creator() const { return host_.identity().plid == fields.room_creator_id; }
   [[nodiscard]] rules::Tile own_tile() const;

@@ -33,6 +33,9 @@ struct MatchIdentity {
   int level = 1;
   std::string flag;       // country code, "" while unknown
   double speed_buff = 0;  // the character's bonus on the base speed
+  int range_buff = 0;     // the character's bonus on the bomb reach
+  double prize_buff = 0;  // the character's bonus on kill points
+  int64_t account_id = 0; // user_id; negative for a guest
 };
 
 // Tuning values from the client configuration (not-a-number while unknown;
@@ -46,6 +49,8 @@ struct MatchTuning {
   double transfertimer_high = 300;
   double sudden_death_onset_ms = 120000;
   std::vector<int> bonus_pack_drop_array_processed;
+  double bomb_exp_time = 2000;  // the fuse
+  double sudden_death_block_interval_ms = 1000;
 };
 
 class MatchHost {
@@ -101,6 +106,18 @@ class MatchHost {
   virtual void exit_button_pressed() = 0;
   virtual void return_to_room_setup() = 0;
   virtual void return_to_char_details_for_ping() = 0;
+  // The account's score and coins. Kill points come only after the guard
+  // of a match start; the answer is the points added (with the character's
+  // prize bonus), 0 when none were due. The crown pays once per protection
+  // time; true when it paid. A guest's match score moves, nothing is sent.
+  virtual void start_score_guard() = 0;
+  virtual void start_crown_protection() = 0;
+  [[nodiscard]] virtual double award_kill(double victim_level_cip) = 0;
+  [[nodiscard]] virtual bool award_crown() = 0;
+  [[nodiscard]] virtual double match_score() const = 0;
+  virtual void add_coin(double coins) = 0;
+  // A system line in the chat over the arena (kind 4, sender -1).
+  virtual void show_system_chat(std::string_view text) = 0;
   // Key listeners for the current screen (cleared when it changes).
   virtual void listen_to_keys(std::function<void(int code)> down, std::function<void(int code)> up) = 0;
 

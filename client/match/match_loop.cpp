@@ -111,6 +111,7 @@ void Match::start_new_game() {
   rules::SpeedRules speed;
   speed.my_kind_speed_buff = host_.identity().speed_buff;
   fields.own_speed = rules::OwnSpeed{speed.normal_speed(), 0};
+  start_combat_match();
   remove_all_bonuspacks();
   remove_all_bombs();
   sudden_death_reset();

@@ -1,23 +1,12 @@
-// Steps of the match loop whose work is bombs, flames, bonus packs and sudden
-// death. Each is empty on purpose: the loop calls it in its place, and the
-// piece that fills it moves it into its own file. Badges, clouds and ads go
-// to the meta screens through the host.
+// Steps of the match loop that reach the meta screens through the host:
+// clouds, badge counting and popups, the ad policy, the power-up list; and
+// the depth lists, still empty (the loop calls it in its place).
 #include "client/match/match.h"
 #include "client/match/wire_values.h"
 
 namespace boomgrid {
 
-void Match::sudden_death_run() {}
-void Match::sudden_death_end() {}
-void Match::sudden_death_reset() {}
-void Match::run_bombs() {}
-void Match::remove_all_bombs() { fields.bombs.clear(); }
-void Match::remove_all_bonuspacks() {}
 void Match::reset_independent_depth_arrays() {}
-// Traps come with bombs: until then the trap button stays hidden.
-void Match::handle_trap_gui() {
-  if (DisplayObject* trap = find("gui_drop_trap")) trap->visible = false;
-}
 void Match::handle_clouds() {
   if (MatchMeta* meta = host_.meta()) meta->handle_clouds();
 }
@@ -39,7 +28,6 @@ void Match::check_for_ads_to_show() {
                                .loading_popup_shown = shown("loading_popup"),
                                .tms_loading_shown = shown("tms_loading")});
 }
-void Match::crown_last_man_standing(bool) {}
 void Match::trigger_badge(std::string_view badge, int amount) {
   if (MatchMeta* meta = host_.meta()) meta->trigger_badge(badge, amount);
 }
@@ -49,9 +37,5 @@ void Match::release_badge_buckets() {
 void Match::request_and_generate_my_powerups_array(int decrement) {
   if (MatchMeta* meta = host_.meta()) meta->request_and_generate_my_powerups_array(decrement);
 }
-void Match::listen_for_bomb(int) {}
-void Match::kill_player(int) {}
-void Match::create_my_bomb(int) {}
-void Match::listen_for_sprint_effect(int) {}
 
 }  // namespace boomgrid

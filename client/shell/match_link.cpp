@@ -36,6 +36,9 @@ class GameMatchHost final : public MatchHost {
     me.level = static_cast<int>(known_or(game_.account.progression.my_level, 1));
     me.flag = game_.run.my_flag;
     me.speed_buff = game_.account.my_kind_speed_buff;
+    me.range_buff = static_cast<int>(known_or(game_.account.my_kind_range_buff, 0));
+    me.prize_buff = known_or(game_.account.my_kind_prize_buff, 0);
+    me.account_id = static_cast<int64_t>(known_or(game_.account.user_id, 0));
     return me;
   }
   [[nodiscard]] MatchTuning tuning() const override {
@@ -50,6 +53,9 @@ class GameMatchHost final : public MatchHost {
     tuning.transfertimer_high = known_or(config.transfertimer_high, tuning.transfertimer_high);
     tuning.sudden_death_onset_ms = known_or(config.sudden_death_onset_ms, tuning.sudden_death_onset_ms);
     tuning.bonus_pack_drop_array_processed = config.bonus_pack_drop_array_processed;
+    tuning.bomb_exp_time = known_or(config.bomb_exp_time, tuning.bomb_exp_time);
+    tuning.sudden_death_block_interval_ms =
+        known_or(config.sudden_death_block_interval_ms, tuning.sudden_death_block_interval_ms);
     return tuning;
   }
   [[nodiscard]] bool game_active() const override { return game_.room.game_active; }
@@ -87,12 +93,37 @@ class GameMatchHost final : public MatchHost {
     game_.run.ping_warning_popup = true;
     game_.return_to_char_details();
   }
+  void start_score_guard() override { progression().start_score_gain_time_limit(now_ms()); }
+  void start_crown_protection() override { progression().start_crown_protection(now_ms()); }
+  double award_kill(double victim_level_cip) override {
+    if (!game_.account.api) return 0;
+    const Progression::Award award = progression().award_kill(
+        victim_level_cip, known_or(game_.account.my_kind_prize_buff, 0), game_.run.client_config.max_score_gain_limit,
+        now_ms(), game_.account.my_player_id, *game_.account.api);
+    if (award.sent.failed()) game_.trace("add_score not sent: " + award.sent.error);
+    return award.points;
+  }
+  bool award_crown() override {
+    if (!game_.account.api) return false;
+    const Progression::Award award = progression().award_crown(now_ms(), game_.account.my_player_id, *game_.account.api);
+    if (award.sent.failed()) game_.trace("add_score not sent: " + award.sent.error);
+    return award.points > 0;
+  }
+  [[nodiscard]] double match_score() const override { return game_.account.progression.my_match_score; }
+  void add_coin(double coins) override {
+    if (game_.account.api) game_.account.add_coin(coins);
+  }
+
+  void show_system_chat(std::string_view text) override { game_.kit.lobbex_ingame_process_new_chat(text, 4, "", -1); }
+
   void listen_to_keys(std::function<void(int)> down, std::function<void(int)> up) override {
     game_.add_screen_key_listener([down = std::move(down)](const KeyEvent& key) { down(key.code); });
     game_.add_screen_key_up_listener([up = std::move(up)](const KeyEvent& key) { up(key.code); });
   }
 
  private:
+  Progression& progression() { return game_.account.progression; }
+
   GameRoot& game_;
 };
 

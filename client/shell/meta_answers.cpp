@@ -1,6 +1,7 @@
 // This game's side of the meta screens: the player, the web service and the
 // few steps of other groups that the meta screens ask for (MetaHost), and the
 // parts of the house banner.
+#include "client/match/rules/bonus.h"
 #include "client/shell/game_root.h"
 
 namespace boomgrid {
@@ -19,10 +20,11 @@ bool GameRoot::meta_web_call(std::string_view function, FormFields fields,
 
 bool GameRoot::meta_web_session_open() const { return account.api && account.api->session_is_open(); }
 
-// The match applies the list when it is on screen; until the match group
-// takes it, the list is only traced.
+// The match applies the list when it is on screen (and only traces it elsewhere).
 void GameRoot::set_my_powerup_effects(const std::vector<OwnedPowerup>& powerups) {
-  trace("Power-ups handed to the match: " + std::to_string(powerups.size()));
+  std::vector<rules::OwnedPowerup> owned;
+  for (const OwnedPowerup& powerup : powerups) owned.push_back({powerup.key, static_cast<int>(powerup.duration)});
+  match.set_my_powerup_effects(owned);
 }
 
 // The character details' badge and power-up panels, and the login screen's

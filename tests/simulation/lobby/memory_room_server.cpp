@@ -1,5 +1,7 @@
 #include "tests/simulation/lobby/memory_room_server.h"
 
+#include <algorithm>
+
 #include <asio/write.hpp>
 
 namespace boomgrid::lobby_testing {
@@ -114,8 +116,21 @@ void MemoryRoomServer::close(room::ConnectionId id) {
 }
 
 // What the core says reaches the wire after the server's answer time.
+void MemoryRoomServer::set_jitter(int64_t jitter_ms, uint32_t seed) {
+  jitter_ms_ = jitter_ms;
+  jitter_source_.seed(seed);
+}
+
 void MemoryRoomServer::deliver(room::ConnectionId id, std::string bytes, bool then_close) {
-  loop_.add_timer(delay_ms_, false, [this, id, bytes = std::move(bytes), then_close,
+  int64_t delay = delay_ms_;
+  if (jitter_ms_ > 0) {
+    const int64_t now = loop_.now_ms();
+    const int64_t drawn = std::uniform_int_distribution<int64_t>(0, jitter_ms_)(jitter_source_);
+    int64_t& last = last_delivery_[id];
+    last = std::max(last, now + delay_ms_ + drawn);
+    delay = last - now;
+  }
+  loop_.add_timer(delay, false, [this, id, bytes = std::move(bytes), then_close,
                                      alive = std::weak_ptr<int>(alive_)]() mutable {
     if (alive.expired()) return;
     auto found = connections_.find(id);

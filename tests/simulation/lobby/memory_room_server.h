@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ class MemoryRoomServer final : public room::Outlet {
   static constexpr int64_t default_idle_timeout_ms = 600'000;
   MemoryRoomServer(EventLoop& loop, int64_t answer_delay_ms, bool silent = false,
                    int64_t idle_timeout_ms = default_idle_timeout_ms);
+
+  // From now on each delivery waits a further 0..jitter_ms, drawn from a
+  // source seeded with `seed`; deliveries to one connection keep their
+  // order, as TCP keeps it.
+  void set_jitter(int64_t jitter_ms, uint32_t seed);
   ~MemoryRoomServer() override;
   MemoryRoomServer(const MemoryRoomServer&) = delete;
   MemoryRoomServer& operator=(const MemoryRoomServer&) = delete;
@@ -75,6 +81,9 @@ class MemoryRoomServer final : public room::Outlet {
 
   EventLoop& loop_;
   int64_t delay_ms_;
+  int64_t jitter_ms_ = 0;
+  std::mt19937 jitter_source_;
+  std::map<room::ConnectionId, int64_t> last_delivery_;
   bool silent_;
   RoomListAnswer room_list_answer_ = RoomListAnswer::list;
   asio::ip::tcp::acceptor acceptor_;

@@ -1,0 +1,326 @@
+// Whole matches with bombs, four games on one manual clock against the room
+// core in memory, every message held back by a random delay: bombs destroy
+// the same blocks on every grid and drop the same packs, every death is seen
+// by all, the survivors score, at most one is crowned, the creator schedules
+// the next match and it starts everywhere; a long match closes in by sudden
+// death. Pictures in build/screenshots/match.
+#include <gtest/gtest.h>
+
+#include "client/match/rules/arena_grid.h"
+#include "client/match/rules/map_text.h"
+#include "client/match/wire_values.h"
+#include "tests/simulation/lobby/lobby_rig.h"
+
+namespace boomgrid::lobby_testing {
+namespace {
+
+constexpr int key_space = 32;
+constexpr int key_left = 37, key_up = 38, key_right = 39, key_down = 40;
+
+double entry(const GameRoot& game, std::string_view name) { return table_number(game.kit.shared_table, name); }
+std::string grid_of(const GameRoot& game) { return rules::write_map_text(game.match.fields.block_array); }
+
+// The arena with its heavy blocks only, and the light blocks given.
+rules::BlockGrid open_arena(std::initializer_list<std::pair<rules::Tile, int>> lights) {
+  rules::BlockGrid grid = rules::empty_block_grid();
+  for (int y = 1; y < rules::map_size_y; y += 2)
+    for (int x = 1; x < rules::map_size_x; x += 2) rules::cell(grid, {x, y}) = rules::heavy_block;
+  for (const auto& [tile, code] : lights) rules::cell(grid, tile) = code;
+  return grid;
+}
+
+class CombatSimulation : public ::testing::Test {
+ protected:
+  CombatSimulation() : rig({{20, false}}) {}
+
+  // Four games seated in one room and in its first match; every delivery of
+  // the room server waits a further 0..`jitter` ms from then on.
+  void start_match(int64_t jitter, double sudden_death_onset_ms = 0) {
+    const char* names[] = {"Red Fox", "Blue Jay", "Green Elk", "Gold Bee"};
+    for (int i = 0; i < 4; ++i) {
+      GameRoot& game = rig.add_game();
+      ASSERT_TRUE(rig.enter_lobby(game, names[i], -901 - i, true));
+      ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 30000));
+      if (sudden_death_onset_ms > 0) game.run.client_config.sudden_death_onset_ms = sudden_death_onset_ms;
+      games.push_back(&game);
+    }
+    ASSERT_TRUE(rig.wait([&] {
+      for (GameRoot* game : games)
+        if (*game->fields().print("player_slot_array") != "1,2,3,4" || game->kit.lobbex_tms() == 0) return false;
+      return true;
+    }));
+    rig.rooms[0]->set_jitter(jitter, 0x5eed);
+    ASSERT_TRUE(rig.tap(*games[0], "rw_start_button"));
+    ASSERT_TRUE(rig.wait([&] {
+      for (GameRoot* game : games)
+        if (game->current_screen() != Screen::match || game->match.fields.alive_player_amount != 4) return false;
+      return true;
+    }, 10000));
+    // Every game knows the creator once every player's match entry time has come.
+    ASSERT_TRUE(rig.wait([&] {
+      for (GameRoot* game : games)
+        if (game->match.fields.room_creator_id == 0 ||
+            game->match.fields.room_creator_id != games[0]->match.fields.room_creator_id)
+          return false;
+      return true;
+    }, 5000));
+    ASSERT_TRUE(grids_agree());
+  }
+
+  [[nodiscard]] bool grids_agree(int64_t limit = 3000) {
+    return rig.wait([&] {
+      for (GameRoot* game : games)
+        if (grid_of(*game) != grid_of(*games[0])) return false;
+      return true;
+    }, limit);
+  }
+
+  // The creator lays out the arena; its map replaces every other grid whole.
+  void lay_out(const rules::BlockGrid& grid) {
+    GameRoot* holder = nullptr;
+    for (GameRoot* game : games)
+      if (game->match.is_creator()) holder = game;
+    ASSERT_NE(holder, nullptr);
+    Match& creator = holder->match;
+    creator.fields.block_array = grid;
+    creator.fields.transfer_overwrite_map = true;
+    creator.draw_block_array();
+    creator.fields.transfer.instant_transfer = true;
+    ASSERT_TRUE(rig.wait([&] {
+      for (GameRoot* game : games)
+        if (grid_of(*game) != rules::write_map_text(grid)) return false;
+      return true;
+    })) << grid_of(*games[0]) << "\n" << grid_of(*games[1]) << "\n" << rules::write_map_text(grid);
+  }
+
+  GameRoot& player(int plid) { return *games.at(static_cast<size_t>(plid - 1)); }
+
+  // Holds the key until the game has taken the tile as its target, then
+  // waits until it stands there.
+  void walk(int plid, int key, rules::Tile to) {
+    GameRoot& game = player(plid);
+    const rules::Point centre = rules::centre_of(to);
+    game.stage().key_down(KeyEvent{key, ""});
+    ASSERT_TRUE(rig.wait([&] { return entry(game, pl(plid, "xtg")) == centre.x && entry(game, pl(plid, "ytg")) == centre.y; }, 2000))
+        << "player " << plid;
+    game.stage().key_up(KeyEvent{key, ""});
+    ASSERT_TRUE(rig.wait([&] { return entry(game, pl(plid, "x")) == centre.x && entry(game, pl(plid, "y")) == centre.y; }, 2000))
+        << "player " << plid;
+  }
+
+  // Presses the bomb key until the own bomb lies, and waits until every game holds it.
+  void drop_bomb(int plid) {
+    GameRoot& game = player(plid);
+    const size_t before = game.match.fields.combat.bomb_field.bombs.size();
+    game.stage().key_down(KeyEvent{key_space, ""});
+    ASSERT_TRUE(rig.wait([&] { return game.match.fields.combat.bomb_field.bombs.size() > before; }, 1000));
+    game.stage().key_up(KeyEvent{key_space, ""});
+    ASSERT_TRUE(rig.wait([&] {
+      for (GameRoot* other : games)
+        if (other->match.fields.combat.bomb_field.bombs.empty()) return false;
+      return true;
+    }, 2000));
+  }
+
+  [[nodiscard]] bool no_bombs_anywhere(int64_t limit = 5000) {
+    return rig.wait([&] {
+      for (GameRoot* game : games)
+        if (!game->match.fields.combat.bomb_field.bombs.empty()) return false;
+      return true;
+    }, limit);
+  }
+
+  // Player `plid` is dead on every game, its figure hidden.
+  [[nodiscard]] bool dead_everywhere(int plid, int64_t limit = 3000) {
+    return rig.wait([&] {
+      for (GameRoot* game : games) {
+        DisplayObject* figure = game->stage().root().find_path("bg.player_" + std::to_string(plid));
+        if (entry(*game, pl(plid, "dead")) != 1 || figure == nullptr || figure->visible) return false;
+      }
+      return true;
+    }, limit);
+  }
+
+  // Every game plays a match with all four alive.
+  [[nodiscard]] bool next_match_everywhere() {
+    return rig.wait([&] {
+      for (GameRoot* game : games)
+        if (game->match.fields.state.game_state != rules::GameState::running ||
+            game->match.fields.alive_player_amount != 4)
+          return false;
+      return true;
+    }, 15000);
+  }
+
+  static bool crowned(GameRoot& viewer, int plid) {
+    DisplayObject* winner = viewer.stage().root().find_path("bg.player_" + std::to_string(plid) + ".animation_match_winner");
+    return winner != nullptr && winner->is_playing();
+  }
+
+  static double match_score(const GameRoot& game) { return game.account.progression.my_match_score; }
+
+  LobbyRig rig;
+  std::vector<GameRoot*> games;
+};
+
+TEST_F(CombatSimulation, BombsKillsCrownAndTheNextMatch) {
+  start_match(120);
+  // Light blocks: one beside player 1 with a bomb-up pack, one plain beyond it.
+  lay_out(open_arena({{{2, 0}, 101}, {{3, 0}, 100}, {{14, 8}, 103}}));
+
+  // Player 1 bombs the block beside it from (1, 0) and steps out of reach.
+  walk(1, key_right, {1, 0});
+  drop_bomb(1);
+  walk(1, key_left, {0, 0});
+  walk(1, key_down, {0, 1});
+  EXPECT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (game->match.fields.combat.bomb_field.bombs.empty()) return false;
+    for (GameRoot* game : games)
+      if (!game->match.fields.combat.bomb_field.bombs.front().ticking) return false;
+    return true;
+  }, 3000));
+  EXPECT_TRUE(rig.screenshot(*games[1], "bomb_about_to_explode"));
+  ASSERT_TRUE(no_bombs_anywhere());
+
+  // The first light block went with its pack; the one behind it stands.
+  ASSERT_TRUE(grids_agree());
+  for (GameRoot* game : games) {
+    EXPECT_EQ(rules::cell(game->match.fields.block_array, {2, 0}), rules::empty_block) << game->kit.plid;
+    EXPECT_EQ(rules::cell(game->match.fields.block_array, {3, 0}), 100) << game->kit.plid;
+    ASSERT_EQ(game->match.fields.combat.bonus_pack_array.size(), 1u) << game->kit.plid;
+    EXPECT_EQ(game->match.fields.combat.bonus_pack_array[0].pack.kind, 1);
+  }
+  EXPECT_TRUE(rig.screenshot(*games[2], "bonus_pack_on_the_floor"));
+  for (GameRoot* game : games) EXPECT_FALSE(game->match.fields.state.game_state != rules::GameState::running);
+
+  // Player 1 takes the pack: one more bomb; every game sees it go.
+  walk(1, key_up, {0, 0});
+  walk(1, key_right, {1, 0});
+  walk(1, key_right, {2, 0});
+  EXPECT_EQ(player(1).match.fields.combat.own.my_bomb_limit, 2);
+  EXPECT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (!game->match.fields.combat.bonus_pack_array.empty()) return false;
+    return true;
+  }));
+
+  // In the open its flames take all four ways.
+  walk(1, key_down, {2, 1});
+  walk(1, key_down, {2, 2});
+  drop_bomb(1);
+  walk(1, key_down, {2, 3});
+  walk(1, key_down, {2, 4});
+  ASSERT_TRUE(no_bombs_anywhere());
+  rig.wait([] { return false; }, 150);
+  EXPECT_TRUE(rig.screenshot(*games[1], "explosion_flames"));
+  EXPECT_EQ(player(1).match.fields.combat.own.my_active_bomb_number, 0);
+
+  // Player 2 bombs the speed block beside it and takes the pack: it sprints,
+  // and every game draws its trail.
+  walk(2, key_left, {15, 8});
+  drop_bomb(2);
+  walk(2, key_right, {16, 8});
+  walk(2, key_up, {16, 7});
+  ASSERT_TRUE(no_bombs_anywhere());
+  ASSERT_TRUE(grids_agree());
+  walk(2, key_down, {16, 8});
+  walk(2, key_left, {15, 8});
+  walk(2, key_left, {14, 8});
+  EXPECT_EQ(player(2).match.fields.own_speed.my_speed, 8);
+  EXPECT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (!game->match.fields.combat.sprint_trails[2].sprint || entry(*game, "pl2speed") != 8) return false;
+    return true;
+  }));
+  player(2).stage().key_down(KeyEvent{key_right, ""});
+  rig.wait([] { return false; }, 200);
+  EXPECT_TRUE(rig.screenshot(*games[0], "sprint_trail"));
+  player(2).stage().key_up(KeyEvent{key_right, ""});
+  walk(2, key_right, {16, 8});
+
+  // Past the score guard, player 2 walks up to player 4 and bombs it.
+  rig.wait([] { return false; }, 16000);
+  walk(2, key_up, {16, 7});
+  for (int row = 6; row >= 1; --row) walk(2, key_up, {16, row});
+  drop_bomb(2);
+  walk(2, key_down, {16, 2});
+  walk(2, key_down, {16, 3});
+  ASSERT_TRUE(dead_everywhere(4, 5000));
+  for (GameRoot* game : games) EXPECT_EQ(entry(*game, "pl4killedby"), game->kit.plid == 2 ? 0 : 2) << game->kit.plid;
+  EXPECT_TRUE(rig.traced(player(3), "Kit chat (4, -1): Player Gold Bee has exploded."));
+  // Every survivor scores for it, the victim does not.
+  ASSERT_TRUE(rig.wait([&] { return match_score(player(1)) == 1 && match_score(player(2)) == 1 && match_score(player(3)) == 1; }));
+  EXPECT_EQ(match_score(player(4)), 0);
+
+  // Player 3 is killed by its own bomb: it names itself, the others score.
+  ASSERT_TRUE(no_bombs_anywhere());
+  rig.wait([] { return false; }, 10000);  // past the crown's protection time
+  drop_bomb(3);
+  ASSERT_TRUE(dead_everywhere(3, 5000));
+  for (GameRoot* game : games) EXPECT_EQ(entry(*game, "pl3killedby"), 3) << game->kit.plid;
+  ASSERT_TRUE(rig.wait([&] { return match_score(player(1)) == 2 && match_score(player(2)) == 2; }));
+  EXPECT_EQ(match_score(player(3)), 1);
+
+  // Player 1 too: the match ends with player 2 alone, crowned on every game.
+  ASSERT_TRUE(no_bombs_anywhere());
+  drop_bomb(1);
+  ASSERT_TRUE(dead_everywhere(1, 5000));
+  ASSERT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (!crowned(*game, 2)) return false;
+    return true;
+  }, 3000));
+  for (GameRoot* game : games)
+    for (int other : {1, 3, 4}) EXPECT_FALSE(crowned(*game, other)) << game->kit.plid << " crowns " << other;
+  EXPECT_EQ(match_score(player(2)), 3 + 3);  // three deaths and the crown
+  EXPECT_TRUE(rig.screenshot(player(3), "crown"));
+  ASSERT_TRUE(grids_agree());
+
+  // The creator, dead as it is, schedules the next match; it starts on every game.
+  const std::string old_map = grid_of(*games[0]);
+  ASSERT_TRUE(next_match_everywhere());
+  ASSERT_TRUE(grids_agree());
+  EXPECT_NE(grid_of(*games[0]), old_map);
+  for (GameRoot* game : games) {
+    EXPECT_FALSE(crowned(*game, 2)) << game->kit.plid;
+    EXPECT_EQ(game->match.fields.combat.own.my_bomb_limit, 1) << game->kit.plid;
+  }
+}
+
+TEST_F(CombatSimulation, ALongMatchClosesInBySuddenDeath) {
+  start_match(120, 20000);
+  const std::string map = grid_of(*games[0]);
+  // The spiral starts on player 1's corner, then takes players 4 and 2 on
+  // theirs (blocks 17 and 25); player 3 is left and crowned.
+  ASSERT_TRUE(dead_everywhere(1, 25000));
+  ASSERT_TRUE(rig.wait([&] { return games[0]->match.fields.combat.sudden_death.sudden_death_block_count >= 12; }, 10000));
+  ASSERT_TRUE(grids_agree(1000));
+  EXPECT_TRUE(rig.screenshot(*games[2], "sudden_death_half_way"));
+  ASSERT_TRUE(dead_everywhere(4, 10000));
+  ASSERT_TRUE(dead_everywhere(2, 10000));
+  for (GameRoot* game : games) {
+    EXPECT_EQ(entry(*game, "pl1killedby"), -1);
+    EXPECT_EQ(entry(*game, "pl2killedby"), -1);
+  }
+  ASSERT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (!crowned(*game, 3) || game->match.fields.combat.sudden_death.sudden_death_running != 0) return false;
+    return true;
+  }, 3000));
+  ASSERT_TRUE(grids_agree());
+  int fallen = 0;
+  for (const auto& row : games[0]->match.fields.block_array)
+    for (int code : row) fallen += code == rules::sudden_death_block_id ? 1 : 0;
+  EXPECT_EQ(fallen, games[0]->match.fields.combat.sudden_death.sudden_death_block_count);
+  EXPECT_GE(fallen, 25);
+  for (GameRoot* game : games)
+    EXPECT_EQ(game->match.fields.combat.sudden_death.sudden_death_block_count, fallen) << game->kit.plid;
+  // The next match starts everywhere on a new map without fallen blocks.
+  ASSERT_TRUE(next_match_everywhere());
+  ASSERT_TRUE(grids_agree());
+  EXPECT_EQ(grid_of(*games[0]).find(",3,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace boomgrid::lobby_testing
