@@ -182,5 +182,65 @@ void BM_MatchFrameDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameDrawn)->Unit(benchmark::kMicrosecond);
 
+// Eight bombs on the arena at any moment: the three others' owners drop one
+// in turn every 300 ms on a free tile away from the own player's row, by way
+// of their bomb variables, as their messages would bring them; each explodes
+// 2400 ms later, so flames and fire balls are always on screen and light
+// blocks (with their packs) go as they would in play.
+struct BombingScene : MatchScene {
+  std::mt19937 tiles{7};
+  int next_owner = 2;
+
+  void drop_others_bombs() {
+    if (frame % 6 != 0 || match.fields.combat.bomb_field.bombs.size() >= 8) return;
+    SharedTable& table = host.table();
+    const int id = next_owner;
+    next_owner = next_owner == 4 ? 2 : next_owner + 1;
+    if (!table_text(table, pl(id, "bombx")).empty()) return;
+    rules::Tile tile;
+    do {
+      tile = {static_cast<int>(tiles() % rules::map_size_x), 2 + static_cast<int>(tiles() % (rules::map_size_y - 2))};
+    } while (rules::cell(match.fields.block_array, tile) == rules::heavy_block);
+    const double tms = table_number(table, "tms");
+    set_table(table, pl(id, "bombx"), static_cast<double>(tile.x));
+    set_table(table, pl(id, "bomby"), static_cast<double>(tile.y));
+    set_table(table, pl(id, "bombexpsize"), 2.0);
+    set_table(table, pl(id, "bombtype"), 1.0);
+    set_table(table, pl(id, "bombexptms"), tms + 2400);
+  }
+  void bombing_step() {
+    drop_others_bombs();
+    step();
+  }
+};
+
+void BM_MatchFrameBombs(benchmark::State& state) {
+  BombingScene scene;
+  for (int i = 0; i < 80; ++i) scene.bombing_step();  // eight bombs lying, flames on screen
+  const size_t bytes_before = scene.host.bytes_sent;
+  const int64_t frame_before = scene.frame;
+  size_t bombs = 0, flames = 0;
+  for (auto _ : state) {
+    scene.bombing_step();
+    bombs += scene.match.fields.combat.bomb_field.bombs.size();
+    for (const DisplayPtr& child : scene.match.arena()->children()) flames += child->name == "flame" ? 1 : 0;
+  }
+  const double frames = static_cast<double>(scene.frame - frame_before);
+  state.counters["bombs_lying"] = static_cast<double>(bombs) / frames;
+  state.counters["flames_shown"] = static_cast<double>(flames) / frames;
+  state.counters["bytes_up_per_s"] = static_cast<double>(scene.host.bytes_sent - bytes_before) / (frames * 0.05);
+}
+BENCHMARK(BM_MatchFrameBombs)->Unit(benchmark::kMicrosecond);
+
+void BM_MatchFrameBombsDrawn(benchmark::State& state) {
+  BombingScene scene;
+  for (int i = 0; i < 80; ++i) scene.bombing_step();
+  for (auto _ : state) {
+    scene.bombing_step();
+    scene.display.render(scene.host.stage());
+  }
+}
+BENCHMARK(BM_MatchFrameBombsDrawn)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 BENCHMARK_MAIN();
