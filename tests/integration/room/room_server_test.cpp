@@ -1,8 +1,8 @@
 // boomgrid-roomd over real loopback TCP: what a game client sees.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <optional>
+#include <string>
 
 #include "common/hash_envelope.h"
 #include "room_server_process.h"
@@ -95,31 +95,59 @@ TEST(RoomServerProgram, AReceiverThatStopsReadingIsDroppedAndTheOthersKeepTheirL
                             {"max_lines_per_second", "100000"},
                             {"line_burst", "100000"},
                             {"write_queue_limit", "1048576"}});
+  // Each step waits for the last one to be seen, so the three join in this order.
+  auto read_until = [](LineClient& client, const std::string& prefix) {
+    std::optional<std::string> line = client.read_line();
+    while (line && !line->starts_with(prefix)) line = client.read_line();
+    return line.has_value();
+  };
   LineClient alice(server.port());
   alice.send_line("C " + arguments + " 1 Alice");
+  ASSERT_TRUE(read_until(alice, "OK 1"));
   LineClient stalled(server.port(), 4096);
   stalled.send_line("1 2 Stalled");
+  ASSERT_TRUE(read_until(alice, "J 2 "));
   LineClient carol(server.port());
   carol.send_line("1 3 Carol");
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(carol.read_line());  // R?, OK, J 1, J 2
   ASSERT_TRUE(carol.read_line());                               // tms
 
-  constexpr int lines = 256;  // 16 MB: more than the kernel buffers hold for the stalled peer
-  std::atomic<int> relayed_to_carol{0};
-  std::atomic<bool> carol_saw_leave{false};
-  std::thread reader([&] {
-    while (std::optional<std::string> line = carol.read_line()) {
-      if (*line == "P 2") carol_saw_leave = true;
-      if (line->starts_with("&big=")) ++relayed_to_carol;
-      if (relayed_to_carol == lines && carol_saw_leave) return;
+  // Carol has the same queue limit as the stalled peer. She reads as the lines go
+  // out and alice stays at most a few lines ahead of her, so only the peer that
+  // stopped reading can go over the limit, however slowly this machine runs us.
+  // How much the kernel buffers for the stalled peer is not assumed: alice sends
+  // until the drop is logged, and a few lines more.
+  constexpr int ahead_of_carol = 4;     // 256 kB, well under the limit
+  constexpr int most_lines = 1024;      // 64 MB: far past any kernel buffering
+  constexpr int lines_after_drop = 8;
+  const std::string drop_log = "dropped conn 2: write queue over limit";
+  const std::string big = "&big=" + std::string(64 * 1024, 'x') + "&thispl=1&";
+  int sent = 0;
+  int relayed_to_carol = 0;
+  bool carol_saw_leave = false;
+  auto read_carol = [&] {
+    std::optional<std::string> line = carol.read_line();
+    if (!line) return false;
+    if (*line == "P 2") carol_saw_leave = true;
+    if (line->starts_with("&big=")) ++relayed_to_carol;
+    return true;
+  };
+  auto send_big = [&] {
+    alice.send_line(big);
+    ++sent;
+    while (relayed_to_carol < sent - ahead_of_carol) {
+      if (!read_carol()) return false;
     }
-  });
-  std::string big = "&big=" + std::string(64 * 1024, 'x') + "&thispl=1&";
-  for (int i = 0; i < lines; ++i) alice.send_line(big);
-  reader.join();
-  EXPECT_EQ(relayed_to_carol, lines);
+    return true;
+  };
+  while (server.log_text().find(drop_log) == std::string::npos && sent < most_lines) {
+    ASSERT_TRUE(send_big()) << server.log_text();
+  }
+  ASSERT_NE(server.log_text().find(drop_log), std::string::npos) << server.log_text();
+  for (int i = 0; i < lines_after_drop; ++i) ASSERT_TRUE(send_big()) << server.log_text();
+  while (relayed_to_carol < sent || !carol_saw_leave) ASSERT_TRUE(read_carol()) << server.log_text();
+  EXPECT_EQ(relayed_to_carol, sent);
   EXPECT_TRUE(carol_saw_leave);
-  EXPECT_TRUE(server.wait_for_log("dropped conn 2: write queue over limit")) << server.log_text();
 }
 
 }  // namespace
