@@ -6,7 +6,9 @@
 // a call site. Any method may throw; the callers catch and trace.
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+// Only the declaration of the json type: its full header stays in the .cpp
+// files, out of every file that includes the game root.
+#include <nlohmann/json_fwd.hpp>
 
 namespace boomgrid {
 
@@ -28,7 +30,9 @@ class AdsAnalytics {
   virtual void start_session(std::string_view application_key) = 0;
   virtual void end_session() = 0;
   // One event; `details` is an object of extra fields (never secrets).
-  virtual void log_event(std::string_view event, const nlohmann::json& details = nlohmann::json::object()) = 0;
+  virtual void log_event(std::string_view event, const nlohmann::json& details) = 0;
+  // One event without extra fields.
+  void log_event(std::string_view event);
 };
 
 }  // namespace boomgrid

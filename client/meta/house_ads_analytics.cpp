@@ -1,6 +1,7 @@
 #include "client/meta/house_ads_analytics.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "client/platform/display/shapes.h"

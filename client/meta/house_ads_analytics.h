@@ -42,7 +42,8 @@ class HouseAdsAnalytics final : public AdsAnalytics {
 
   void start_session(std::string_view application_key) override;
   void end_session() override;
-  void log_event(std::string_view event, const nlohmann::json& details = nlohmann::json::object()) override;
+  using AdsAnalytics::log_event;
+  void log_event(std::string_view event, const nlohmann::json& details) override;
 
   [[nodiscard]] const std::string& events_path() const { return events_path_; }
   [[nodiscard]] bool in_session() const { return in_session_; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "client/meta/house_ads_analytics.h"
 #include "client/meta/meta.h"
