@@ -125,6 +125,21 @@ def chat_lines():
     return clip("chat_box_holder", 84, 262, kids, touch_enabled=False)
 
 
+CHAT_BAR_OPEN, CHAT_BAR_LOOKS = 6, 10
+
+
+def chat_bar():
+    """The chat bar over the arena: look 1 closed, it rises from below until
+    look 6 (open) and sinks away again through looks 7..10."""
+    body = [rrect(0, 0, 430, 48, PANEL, radius=12, line=INK, line_width=3),
+            input_field("chat_text", 10, 7, 360, restrict="^&=|", max_chars=80),
+            round_button("chat_send_button", 380, 4, 40, BLUE, BLUE_DARK, [bitmap("ui/icon_send", 4, 4)])]
+    holder = clip("chat_bar_body", 0, 0, body, frames=[2, CHAT_BAR_LOOKS])
+    holder["tween"] = [{"frame": 2, "y": 60, "alpha": 0}, {"frame": CHAT_BAR_OPEN, "y": 0, "alpha": 1},
+                       {"frame": CHAT_BAR_LOOKS, "y": 60, "alpha": 0}]
+    return clip("chat_holder", 152, 392, [holder], looks=CHAT_BAR_LOOKS)
+
+
 def match_panel():
     backgrounds = [bitmap("tiles/stage_bg_touch_%d" % k, 0, 0, frames=[k, k]) for k in range(1, THEMES + 1)]
     kids = [clip("match_background", 0, 0, backgrounds, looks=THEMES),
@@ -147,6 +162,7 @@ def match_panel():
     kids.append(clip("gui_drop_trap", 652, 276, trap, looks=2, touch_children=False, visible=False))
     chat = [bitmap("match/button_chat_%d" % k, 0, 0, frames=[k, k]) for k in (1, 2)]
     kids.append(clip("gui_chat_button", 6, 250, chat, looks=2, touch_children=False, scale=0.8))
+    kids.append(chat_bar())
     kids.append(round_button("gui_match_exit_button", W - 46, 26, 36, RED, RED_DARK,
                              [bitmap("ui/icon_exit", 2, 2, scale=0.75)]))
     # Popups and indicators.

@@ -61,6 +61,9 @@ class BenchHost final : public MatchHost {
   [[nodiscard]] double current_ping() const override { return 60; }
   bool take_ping_update() override { return false; }
   void close_connection() override {}
+  void wire_chat_bar() override {}
+  void run_chat_bar() override {}
+  void trigger_chat_bar() override {}
   [[nodiscard]] std::string lang(std::string_view key) const override { return std::string(key); }
   void play_sound(std::string_view) override {}
   void pop_error(std::string_view) override {}

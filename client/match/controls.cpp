@@ -19,7 +19,12 @@ void Match::reportKeyDown(int code) {
   if (role == rules::KeyRole::trap) keys.shift_pressed = true;
   if (role == rules::KeyRole::enter) {
     keys.enter_pressed = true;
-    if (host_.on_room_wait()) rw_execute_chat_send();
+    // On the room wait screen Enter sends the room chat; in the arena it
+    // opens the chat bar, or sends what is typed in it.
+    if (host_.on_room_wait())
+      rw_execute_chat_send();
+    else
+      host_.trigger_chat_bar();
   }
 }
 
@@ -88,6 +93,10 @@ void Match::set_onscreen_gui() {
     exit->on_release = [this](TouchEvent&) { host_.exit_button_pressed(); };
   hold_button("gui_drop_bomb", &ControlFields::space_pressed, true);
   hold_button("gui_drop_trap", &ControlFields::shift_pressed, false);
+  if (DisplayObject* chat = panel->find("gui_chat_button")) {
+    chat->on_press = [this](TouchEvent&) { host_.trigger_chat_bar(); };
+    chat->on_touch_over = [this](TouchEvent&) { host_.trigger_chat_bar(); };
+  }
 }
 
 void Match::wire_match_controls() {

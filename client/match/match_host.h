@@ -83,6 +83,12 @@ class MatchHost {
   [[nodiscard]] virtual double current_ping() const = 0;
   [[nodiscard]] virtual bool take_ping_update() = 0;
   virtual void close_connection() = 0;
+  // The chat bar over the arena: wired once its panel is on the screen; its
+  // frame step (the lines' expiry, opening and sending) runs every match
+  // tick; Enter and the on-screen chat button ask it to open or send.
+  virtual void wire_chat_bar() = 0;
+  virtual void run_chat_bar() = 0;
+  virtual void trigger_chat_bar() = 0;
 
   [[nodiscard]] virtual std::string lang(std::string_view key) const = 0;
   virtual void play_sound(std::string_view sound) = 0;

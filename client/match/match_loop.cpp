@@ -70,6 +70,7 @@ void Match::match_entry(bool first_run) {
     if (!panel) return;
     scene->add_child_at(panel, std::min<size_t>(2, scene->num_children()));
     set_onscreen_gui();
+    host_.wire_chat_bar();
   }
   host_.show_lobby_widgets(false);
   const MatchRoom room = host_.room();
@@ -174,7 +175,7 @@ void Match::EnterFrame() {
     host_.pop_error("Inactivity timeout. Please restart the game to keep playing.");
     host_.close_connection();
   }
-  // 4: the chat bar and the lines over the arena are the kit's own frame step.
+  host_.run_chat_bar();                // 4: the lines over the arena and the chat bar
   calculate_timer();                   // 5
   convert_map_info();                  // 6
   sudden_death_run();                  // 7

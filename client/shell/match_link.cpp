@@ -69,6 +69,12 @@ class GameMatchHost final : public MatchHost {
   [[nodiscard]] double current_ping() const override { return game_.kit.lx_current_ping; }
   bool take_ping_update() override { return std::exchange(game_.kit.lx_ping_updated_flag, false); }
   void close_connection() override { game_.kit.lx_socket_close_and_delete(); }
+  void wire_chat_bar() override { game_.kit.lx_wire_chat_bar(); }
+  void run_chat_bar() override {
+    game_.kit.expire_chat();
+    game_.kit.chat_write_bar();
+  }
+  void trigger_chat_bar() override { game_.kit.chat_enter_triggered = true; }
 
   [[nodiscard]] std::string lang(std::string_view key) const override { return game_.return_lang_txt(key); }
   void play_sound(std::string_view sound) override { game_.play_sound(sound); }

@@ -9,6 +9,7 @@
 #include "client/match/rules/map_text.h"
 #include "client/match/wire_values.h"
 #include "client/platform/display/controls.h"
+#include "client/platform/display/text_field.h"
 #include "tests/simulation/lobby/lobby_rig.h"
 
 namespace boomgrid::lobby_testing {
@@ -201,6 +202,46 @@ TEST_F(RoomToMatch, FourPlayersMeetStartAndWalkTheSameArena) {
 // The creator leaves: the one that entered the match first takes over, the
 // lower id on equal times. A latecomer watches, then plays the next match.
 // With two left and one leaving, the last one waits and its clock stands still.
+// The chat bar over the arena: Enter (or the on-screen chat button) opens
+// it with the keyboard on its field, the own player stands still while it is
+// open, Enter sends the typed line to every game and the bar closes again.
+TEST_F(RoomToMatch, TheChatBarOpensTakesATypedLineToEveryoneAndCloses) {
+  std::vector<GameRoot*> games = start_four();
+  GameRoot& creator = *games[0];
+  const auto bar_look = [&] { return creator.stage().root().find_path("chat_holder")->current_frame(); };
+  ASSERT_NE(creator.stage().root().find_path("chat_holder"), nullptr);
+  EXPECT_EQ(bar_look(), 1);
+
+  creator.stage().key_down(KeyEvent{keycode::enter, ""});
+  creator.stage().key_up(KeyEvent{keycode::enter, ""});
+  ASSERT_TRUE(rig.wait([&] { return bar_look() == 6; }, 2000));
+  auto* field = dynamic_cast<TextField*>(creator.stage().root().find_path("chat_holder.chat_text"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(creator.stage().focus(), field);
+
+  // Typing: a held arrow does not walk while the bar is open.
+  const rules::Point home = rules::centre_of({0, 0});
+  creator.stage().key_down(KeyEvent{keycode::right, ""});
+  creator.stage().text_input("Hello arena");
+  rig.wait([] { return false; }, 600);
+  creator.stage().key_up(KeyEvent{keycode::right, ""});
+  EXPECT_EQ(entry(creator, pl(1, "xtg")), home.x);
+
+  creator.stage().key_down(KeyEvent{keycode::enter, ""});
+  creator.stage().key_up(KeyEvent{keycode::enter, ""});
+  ASSERT_TRUE(rig.wait([&] {
+    return all(games, [](GameRoot& game) { return LobbyRig::text_of(game, "chat_show_1") == "Red Fox: Hello arena"; });
+  }, 5000));
+  ASSERT_TRUE(rig.wait([&] { return bar_look() == 1; }, 2000));
+  EXPECT_NE(creator.stage().focus(), field);
+
+  // The on-screen chat button opens it as well.
+  GameRoot& second = *games[1];
+  ASSERT_TRUE(rig.tap(second, "gui_chat_button"));
+  EXPECT_TRUE(rig.wait([&] { return second.stage().root().find_path("chat_holder")->current_frame() == 6; }, 2000));
+  EXPECT_TRUE(rig.screenshot(second, "match_chat_bar_open"));
+}
+
 TEST_F(RoomToMatch, CreatorHandOverLatecomerAndTheLastPlayerAlone) {
   std::vector<GameRoot*> games = start_four();
   ASSERT_TRUE(rig.wait([&] { return all(games, [](GameRoot& g) { return g.match.fields.room_creator_id == 1; }); }));
