@@ -62,8 +62,10 @@ DisplayObject* Meta::badge_popup() {
   if (scene == nullptr) return nullptr;
   DisplayPtr popup = host_.meta_create_symbol("gui_badge_popup_lib", "gui_badge_popup");
   if (popup == nullptr) return nullptr;
+  // Centred, below the get-ready popup of the next match and the house
+  // banner at the top, which both show when a match end earns a badge.
   popup->x = (735 - 300) / 2.0F;
-  popup->y = 80;
+  popup->y = 222;
   popup->visible = false;
   scene->add_child(popup);
   return popup.get();
@@ -76,6 +78,7 @@ void Meta::open_badge_popup(const EarnedBadge& badge) {
     return;
   }
   popup->visible = true;
+  set_label(*popup, "txt_badge_new", host_.return_lang_txt("badge_earned"));
   set_label(*popup, "txt_badge_name", host_.return_lang_txt("badge_name_" + badge.badge_id));
   auto* holder = dynamic_cast<ImageHolder*>(popup->find("gui_badge_holder"));
   if (holder == nullptr) {

@@ -2,37 +2,11 @@
 // finds it in the badge list with its image, buys a shield with coins and
 // sees it in the inventory, which the next match start is handed. In English
 // and in German, with screenshots of every panel.
-#include <sqlite3.h>
-
 #include "client/platform/display/controls.h"
-#include "tests/simulation/lobby/lobby_rig.h"
+#include "tests/simulation/meta/account_steps.h"
 
 namespace boomgrid::lobby_testing {
 namespace {
-
-void set_coins(const std::filesystem::path& database, const std::string& user_name, int coins) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-  sqlite3_busy_timeout(db, 5000);
-  sqlite3_stmt* statement = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE accounts SET coins = ? WHERE username = ?", -1, &statement, nullptr),
-            SQLITE_OK);
-  sqlite3_bind_int(statement, 1, coins);
-  sqlite3_bind_text(statement, 2, user_name.c_str(), -1, SQLITE_TRANSIENT);
-  EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-}
-
-void type(GameRoot& game, std::string_view path, std::string text) {
-  auto* field = dynamic_cast<TextField*>(game.stage().root().find_path(path, true));
-  ASSERT_NE(field, nullptr) << path;
-  field->set_text(std::move(text));
-}
-
-bool popup_says(GameRoot& game, const std::string& text) {
-  return LobbyRig::shown(game, "errorpopup") && LobbyRig::text_of(game, "errorpopup.errortext") == text;
-}
 
 class AccountMeta : public ::testing::TestWithParam<std::string> {
  protected:
@@ -40,25 +14,7 @@ class AccountMeta : public ::testing::TestWithParam<std::string> {
 
   std::string shot(const std::string& name) { return name + "_" + GetParam(); }
 
-  // Register and log in as a new player would; ends on the character details.
-  void log_in(GameRoot& game, const std::string& name) {
-    game.start_game_button_pressed();
-    ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::login_screen && LobbyRig::shown(game, "button_register"); }));
-    ASSERT_TRUE(rig.tap(game, "button_register"));
-    type(game, "register_user_name", name);
-    type(game, "register_password", "secret123");
-    type(game, "register_e_mail", name + "@example.org");
-    ASSERT_TRUE(rig.tap(game, "button_create_account"));
-    ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(game, "errorpopup"); }));
-    game.stage().root().find_path("errorpopup", true)->remove_from_parent();
-    ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(game, "button_login"); }));
-    type(game, "input_user_name", name);
-    type(game, "input_password", "secret123");
-    ASSERT_TRUE(rig.tap(game, "button_login"));
-    ASSERT_TRUE(rig.wait([&] { return game.account.api && game.account.api->session_is_open() &&
-                                      LobbyRig::shown(game, "gui_my_powerups_button") &&
-                                      !LobbyRig::shown(game, "gui_login_loading"); }));
-  }
+  void log_in(GameRoot& game, const std::string& name) { register_and_log_in(rig, game, name); }
 
   LobbyRig rig{std::vector<RoomServerSetup>{RoomServerSetup{}}};
 };
