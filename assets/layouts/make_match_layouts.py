@@ -2,7 +2,9 @@
 """Writes the layouts of the match: the room wait panel with its slot rows and
 chat lines, the match panel (background by theme, the arena `bg` at 0.85
 scale, HUD, popups, joystick and buttons), the player figure with its four
-facings per character kind, the name tag, and the block figures.
+facings per character kind, the name tag, and the block figures; the
+drifting clouds `gfx_active_bg` between the background and the arena's wall
+and floor.
 
 It draws with the shell's primitives and palette. Run it after changing it;
 its output (match_layouts.json) is committed:
@@ -28,6 +30,7 @@ KINDS = 10
 FACINGS = ["down", "right", "up", "left"]
 WALK_CYCLE = [1, 2, 3, 2]
 ARENA_X, ARENA_Y, ARENA_SCALE = 78, 23, 0.85
+CLOUD_LOOKS = 4
 
 
 # ------------------------------------------------------------ room wait
@@ -140,9 +143,24 @@ def chat_bar():
     return clip("chat_holder", 152, 392, [holder], looks=CHAT_BAR_LOOKS)
 
 
+def drifting_clouds():
+    """gfx_active_bg: the sky (the stage's measures, drawn as nothing) and the
+    four clouds the wind moves across it, each with one look per cloud
+    picture. It lies under the arena's wall and floor (`arena_floor`), so a
+    cloud passes over the field around it and never hides play."""
+    sky = clip("gfx_active_bg_sky", 0, 0, [rect(0, 0, W, H, NIGHT, fill_alpha=0)])
+    looks = [bitmap("match/cloud_%d" % k, 0, 0, frames=[k, k]) for k in range(1, CLOUD_LOOKS + 1)]
+    clouds = [clip("cloud%d" % n, -200, 0, [dict(look) for look in looks], looks=CLOUD_LOOKS) for n in range(1, 5)]
+    return clip("gfx_active_bg", 0, 0, [sky] + clouds, touch_enabled=False)
+
+
 def match_panel():
     backgrounds = [bitmap("tiles/stage_bg_touch_%d" % k, 0, 0, frames=[k, k]) for k in range(1, THEMES + 1)]
-    kids = [clip("match_background", 0, 0, backgrounds, looks=THEMES),
+    # The arena's wall and floor again over the clouds, so that they drift
+    # under the arena; its look follows the map theme like the background's.
+    cover = [bitmap("tiles/arena_cover_%d" % k, 0, 0, frames=[k, k]) for k in range(1, THEMES + 1)]
+    kids = [clip("match_background", 0, 0, backgrounds, looks=THEMES), drifting_clouds(),
+            clip("arena_floor", 0, 0, cover, looks=THEMES, touch_enabled=False),
             clip("bg", ARENA_X, ARENA_Y, [], scale=ARENA_SCALE)]
     # HUD along the top edge, on its plates.
     kids.append(clip("gui_room_name_ingame", 80, 0, [bitmap("match/hud_room_plate", 0, 0),

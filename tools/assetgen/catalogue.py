@@ -31,6 +31,10 @@ def _job_tiles():
         out.append(("tiles/arena_floor_%d.png" % m, tiles.arena_floor(m),
                     {"role": "whole 17x9 arena floor of map %d (%s), drawn at the arena origin" % (m, name),
                      "clip": "arena floor (inside bg)", "look": m}))
+        out.append(("tiles/arena_cover_%d.png" % m, tiles.arena_cover(m),
+                    {"role": "wall and floor of map %d (%s) as on the touch background, the rest clear; over the "
+                             "drifting clouds, under the arena's blocks" % (m, name),
+                     "clip": "arena_floor", "look": m}))
         out.append(("tiles/block_%d.png" % (2 * m - 1), tiles.heavy_block(m),
                     {"role": "heavy block of map %d (%s); top-left on the tile's top-left" % (m, name),
                      "clip": "block figure", "look": 2 * m - 1}))
@@ -170,9 +174,10 @@ def _job_match_objects():
         out.append(("match/shield_%d.png" % f, match.shield_frame(f),
                     {"role": "shield bubble around a player, picture %d of 4 (loop)" % f, "anchor": [26, 36],
                      "anchor_is": "player position", "clip": "gfx_shield_holder", "look": f}))
-    for n in (1, 2, 3):
-        out.append(("match/cloud_%d.png" % n, match.cloud(n),
-                    {"role": "cloud look %d, semi-transparent, drifts over the match" % n,
+    for n in (1, 2, 3, 4):
+        out.append(("match/cloud_%d.png" % n, match.field_cloud(n),
+                    {"role": "cloud look %d with its shadow, semi-transparent, drifts over the field around the "
+                             "arena" % n,
                      "clip": "cloud1..cloud4", "look": n}))
     for k, role in ((1, "name tag plate of other players"), (2, "name tag plate of the own player")):
         img = match.name_plate(k)

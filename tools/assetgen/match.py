@@ -451,20 +451,46 @@ CLOUD_SHAPES = {
     2: (120, 66, [(34, 40, 20), (60, 30, 24), (88, 40, 20), (104, 48, 12), (20, 48, 12)]),
     3: (184, 88, [(36, 56, 22), (66, 40, 30), (102, 34, 32), (138, 46, 26), (160, 58, 16), (18, 62, 12),
                   (120, 62, 18)]),
+    4: (96, 56, [(28, 36, 16), (50, 26, 20), (72, 34, 16), (16, 42, 10), (84, 42, 9)]),
 }
+# The clouds of a sky (the start screen's) are seen from below; the ones
+# that drift over the field around the arena are seen from above, brighter,
+# each casting a soft shadow on the grass below and to the right of it.
+CLOUD_SHADOW = (10, 16)
+
+
+def _cloud_mask(c, w, h, blobs):
+    m = np.zeros((c.H, c.W), np.float32)
+    for x, y, r in blobs:
+        m = np.maximum(m, c.circle(x, y, r))
+    m = m * (1 - c.rect(0, h - 8, w, c.h))
+    m = blur(m, 4)
+    return np.clip((m - 0.3) / 0.4, 0, 1)
 
 
 def cloud(n):
     w, h, blobs = CLOUD_SHAPES[n]
     c = Canvas(w, h, ss=2)
-    m = np.zeros((c.H, c.W), np.float32)
-    for x, y, r in blobs:
-        m = np.maximum(m, c.circle(x, y, r))
-    m = m * (1 - c.rect(0, h - 8, w, h))
-    m = blur(m, 4)
-    m = np.clip((m - 0.3) / 0.4, 0, 1)
+    m = _cloud_mask(c, w, h, blobs)
     col = c.vgrad("#ffffff", "#d6e4f5", h * 0.35, h * 0.95)
     c.fill(m, col, 0.78)
+    return c.image()
+
+
+def field_cloud(n):
+    w, h, blobs = CLOUD_SHAPES[n]
+    dx, dy = CLOUD_SHADOW
+    c = Canvas(w + dx + 4, h + dy + 4, ss=2)
+    m = _cloud_mask(c, w, h, blobs)
+    shadow = np.roll(np.roll(m, dy * c.ss, axis=0), dx * c.ss, axis=1)
+    c.fill(blur(shadow, 6), "#16321f", 0.2)
+    col = c.vgrad("#ffffff", "#d6e4f5", h * 0.35, h * 0.95)
+    c.fill(m, col, 0.85)
+    # A brighter crown on the sunny side of each puff.
+    hi = np.zeros((c.H, c.W), np.float32)
+    for x, y, r in blobs:
+        hi = np.maximum(hi, c.circle(x - r * 0.25, y - r * 0.3, r * 0.55))
+    c.fill(blur(hi, 5) * m, "#ffffff", 0.35)
     return c.image()
 
 

@@ -482,6 +482,20 @@ def _frame(theme, c, x0, y0, w, h, s=1.0):
             c.paint(c.circ(xx, y, 3.2 * s), lighten(col, 0.25), ow=0.8, k=1.5, gloss=0.4)
 
 
+def arena_cover(theme):
+    """The wall and the floor of the touch background alone, on a clear
+    735 x 450 picture: laid over the drifting clouds so that they pass under
+    the arena."""
+    c = Canvas(STAGE_W, STAGE_H, ss=2)
+    x0, y0 = ARENA_ORIGIN_TOUCH
+    w, h = ARENA_W * TOUCH_SCALE, ARENA_H * TOUCH_SCALE
+    _frame(theme, c, x0, y0, w, h, TOUCH_SCALE)
+    img = c.image()
+    floor = arena_floor(theme).resize((int(round(w)), int(round(h))), Image.LANCZOS)
+    img.alpha_composite(floor, (x0, y0))
+    return img
+
+
 def stage_background(theme, touch=False):
     """The 735 x 450 match background: surroundings, the wall and the floor."""
     rnd = random.Random(theme * 101 + (7 if touch else 0))

@@ -6,6 +6,9 @@
 // over the arena; the next match brings the shield back, one match less left.
 // Back on the character details the badges are listed with their images.
 // A second test buys every other kind and finds each acting at the start.
+#include <algorithm>
+#include <cmath>
+
 #include "client/match/rules/bonus.h"
 #include "client/match/wire_values.h"
 #include "tests/simulation/meta/account_steps.h"
@@ -50,6 +53,11 @@ class MatchMeta : public ::testing::Test {
     ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(player, "button_quick_game"); }));
     ASSERT_TRUE(rig.tap(player, "button_quick_game"));
     ASSERT_TRUE(rig.wait([&] { return player.current_screen() == Screen::room_wait; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(seat_guest_and_start(player));
+  }
+
+  // The player waits in its room: a guest quick-joins it and the player starts.
+  void seat_guest_and_start(GameRoot& player) {
     guest = &rig.add_game();
     ASSERT_TRUE(rig.enter_lobby(*guest, "Blue Jay", -902, true));
     ASSERT_TRUE(rig.wait([&] { return guest->current_screen() == Screen::room_wait; }, 30000));
@@ -170,6 +178,84 @@ TEST_F(MatchMeta, ABoughtShieldAbsorbsAHitAndTheMatchEndsBadgesPopUpOverTheArena
   ASSERT_NE(listed, nullptr);
   EXPECT_TRUE(rig.wait([&] { return listed->loaded(); }));
   EXPECT_TRUE(rig.screenshot(player, "badge_list_after_match"));
+}
+
+// The clouds of the match lie between its background and the arena's wall
+// and floor, so they pass over the field around the arena only: spread
+// over the sky at the first frame, moved by the wind each frame, and placed
+// anew upwind once they have left the sky.
+TEST_F(MatchMeta, CloudsDriftOverTheFieldAroundTheArena) {
+  GameRoot& player = rig.add_game();
+  ASSERT_TRUE(rig.enter_lobby(player, "Red Fox", -901, true));
+  ASSERT_TRUE(rig.wait([&] { return player.current_screen() == Screen::room_wait; }, 30000));
+  ASSERT_NO_FATAL_FAILURE(seat_guest_and_start(player));
+
+  DisplayObject* panel = player.stage().root().find_path("gui_match_panel", true);
+  ASSERT_NE(panel, nullptr);
+  DisplayObject* sky_layer = panel->child("gfx_active_bg");
+  ASSERT_NE(sky_layer, nullptr);
+  const auto index_of = [&](std::string_view name) {
+    const auto& children = panel->children();
+    for (size_t i = 0; i < children.size(); ++i)
+      if (children[i]->name == name) return static_cast<int>(i);
+    return -1;
+  };
+  EXPECT_GT(index_of("gfx_active_bg"), index_of("match_background"));
+  EXPECT_LT(index_of("gfx_active_bg"), index_of("arena_floor"));
+  EXPECT_LT(index_of("arena_floor"), index_of("bg"));
+  DisplayObject* sky = sky_layer->find("gfx_active_bg_sky");
+  ASSERT_NE(sky, nullptr);
+  EXPECT_FLOAT_EQ(sky->width(), 735);
+  EXPECT_FLOAT_EQ(sky->height(), 450);
+
+  std::vector<DisplayObject*> clouds;
+  std::vector<int> looks;
+  for (int k = 1; k <= 4; ++k) {
+    DisplayObject* cloud = sky_layer->find("cloud" + std::to_string(k));
+    ASSERT_NE(cloud, nullptr) << k;
+    EXPECT_TRUE(cloud->shown()) << k;
+    EXPECT_EQ(cloud->total_frames(), 4) << k;
+    // Spread over the sky at the first frame, moved a few frames since.
+    EXPECT_GE(cloud->x, 0) << k;
+    EXPECT_LE(cloud->x, 735 + 40) << k;
+    EXPECT_GE(cloud->y, 50) << k;
+    EXPECT_LE(cloud->y, 400) << k;
+    clouds.push_back(cloud);
+    looks.push_back(cloud->current_frame());
+  }
+  EXPECT_TRUE(rig.screenshot(player, "match_clouds"));
+
+  // The lobby set-up's wind blows 1 pixel a frame eastwards: every cloud
+  // moves by the same whole number of pixels.
+  std::vector<float> before;
+  for (DisplayObject* cloud : clouds) before.push_back(cloud->x);
+  rig.wait([] { return false; }, 1000);
+  const float moved = clouds[0]->x - before[0];
+  EXPECT_GE(moved, 15);
+  EXPECT_EQ(moved, std::round(moved));
+  for (size_t k = 0; k < clouds.size(); ++k) EXPECT_FLOAT_EQ(clouds[k]->x - before[k], moved) << k;
+
+  // Each cloud that passes 80 pixels beyond the sky's east edge comes back
+  // from the west, 60 to 120 pixels before the sky, at a height within it.
+  std::vector<bool> came_back(clouds.size(), false);
+  std::vector<float> last;
+  for (DisplayObject* cloud : clouds) last.push_back(cloud->x);
+  ASSERT_TRUE(rig.wait([&] {
+    for (size_t k = 0; k < clouds.size(); ++k) {
+      if (clouds[k]->x < last[k]) {
+        came_back[k] = true;
+        EXPECT_GE(last[k], 735 + 80) << k;
+        EXPECT_GE(clouds[k]->x, -120 + 1) << k;
+        EXPECT_LE(clouds[k]->x, -60 + 1) << k;
+        EXPECT_GE(clouds[k]->y, 50) << k;
+        EXPECT_LE(clouds[k]->y, 400) << k;
+      }
+      last[k] = clouds[k]->x;
+    }
+    return std::find(came_back.begin(), came_back.end(), false) == came_back.end();
+  }, 60000));
+  rig.wait([] { return false; }, 3000);
+  EXPECT_TRUE(rig.screenshot(player, "match_clouds_later"));
 }
 
 // Every other kind the store sells, bought once each: all act at the start
