@@ -49,6 +49,7 @@ struct ClientOptions {
   bool fullscreen = false;
   std::optional<std::pair<int, int>> window_size;
   bool device = false;
+  bool test_hooks = false;
 };
 
 Trace stderr_trace(bool on) {
@@ -123,6 +124,7 @@ int play(const ClientOptions& options, const std::optional<std::string>& script,
   }
   automation::RunnerHooks hooks;
   hooks.screenshot = std::move(screenshot);
+  hooks.test_hooks = options.test_hooks;
   automation::Runner runner(root, loop, std::cout, hooks);
   const automation::RunResult result = runner.run_text(*script);
   if (!result.ok) return fail(options.script + ": " + result.failure);
@@ -237,6 +239,8 @@ int main(int argc, char** argv) {
   app.add_option("--seed", options.seed, "seed of the game's random source")->each([&](const std::string&) {
     options.seed_given = true;
   });
+  app.add_flag("--test-hooks", options.test_hooks,
+               "let the script run the test hooks (change_grid_behind_its_back); for tests of the servers only");
   app.set_version_flag("--version", std::string("boomgrid ") + BOOMGRID_VERSION);
   try {
     app.parse(argc, argv);

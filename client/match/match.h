@@ -24,6 +24,7 @@
 #include "client/match/room_slots.h"
 #include "client/match/rules/arena_grid.h"
 #include "client/match/rules/bomb.h"
+#include "client/match/rules/match_digest.h"
 #include "client/match/rules/match_clock.h"
 #include "client/match/rules/match_state.h"
 #include "client/match/rules/movement.h"
@@ -87,6 +88,10 @@ struct MatchFields {
   TransferQueue queue;
   rules::SharedClockAdvance clock_advance;
   rules::FixedStepClock steps;
+
+  // The match digest at the agreed points (match_digest.cpp).
+  rules::DigestPoints digest_points;
+  rules::DeathStamps death_stamps;
 };
 
 class Match {
@@ -198,6 +203,17 @@ class Match {
   void trigger_badge(std::string_view badge, int amount);
   void release_badge_buckets();
   [[nodiscard]] rules::OwnHitTarget own_hit_target() const;
+
+  // --- Match digest (match_digest.cpp) ----------------------------------
+  // The digest step of each match step, before the bombs run.
+  void digest_step();
+  // Each pair of a message received from `sender` or sent by this client.
+  void note_match_pair(std::string_view name, std::string_view value, int sender);
+  // The last point's digest, "<none>" before the first.
+  [[nodiscard]] std::string last_match_digest() const;
+  // For tests of the digest comparison only: changes one cell of this
+  // client's grid without telling anyone, as a fault would.
+  void change_grid_behind_its_back();
 
   // --- Effect figures (match_effects.cpp) --------------------------------
   void create_explosion(rules::Tile tile);

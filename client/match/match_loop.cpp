@@ -181,6 +181,7 @@ void Match::EnterFrame() {
   sudden_death_run();                  // 7
   run_my_player_controls();            // 8
   run_players();                       // 9
+  digest_step();                       // the state at a digest point, before its bombs
   run_bombs();                         // 10
   update_depth();                      // 11
   run_transfer_functions();            // 12

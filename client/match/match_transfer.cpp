@@ -2,6 +2,7 @@
 // goes out and when; this hands the message to the room connection.
 #include "client/match/match.h"
 #include "client/match/wire_values.h"
+#include "common/room_protocol.h"
 
 namespace boomgrid {
 
@@ -22,6 +23,7 @@ void Match::run_transfer_functions() {
   if (!message) return;
   host_.trace("Transfertimer: " + wire_text(fields.transfer.transfertimer) + "   Ping: " + wire_text(host_.current_ping()));
   host_.trace("DATA SENT: " + *message);
+  for (const auto& [name, value] : room_protocol::read_pairs(*message)) note_match_pair(name, value, me.plid);
   host_.send_room_variables(*message);
 }
 

@@ -73,6 +73,7 @@ std::optional<std::string> run_transfer_functions(TransferState& state, Transfer
   text += queue.death_transfer_data;
   text += queue.speed_transfer_data;
   text += queue.transfer_trap_trigger_data;
+  text += queue.digest_transfer_data;
 
   if (text.empty() && !context.chat_pending && context.now <= state.force_transfertimer) return std::nullopt;
   state.instant_transfer = false;

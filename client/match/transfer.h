@@ -24,6 +24,7 @@ struct TransferQueue {
   std::string death_transfer_data;
   std::string speed_transfer_data;
   std::string transfer_trap_trigger_data;
+  std::string digest_transfer_data;  // the match digest of a point
   void clear() { *this = TransferQueue{}; }
 };
 

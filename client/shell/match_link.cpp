@@ -164,7 +164,9 @@ void GameRoot::check_received_match_variables() {
   kit.lx_pair_check = [this](std::string_view name, std::string_view value, double sender) {
     const int sender_id = sender == sender ? static_cast<int>(sender) : 0;
     const int creator = current_screen() == Screen::room_wait ? 0 : match.fields.room_creator_id;
-    return rules::accept_received_pair(name, value, sender_id, creator);
+    if (!rules::accept_received_pair(name, value, sender_id, creator)) return false;
+    match.note_match_pair(name, value, sender_id);
+    return true;
   };
 }
 
@@ -189,6 +191,7 @@ void GameRoot::register_match_fields() {
     return text;
   });
   f.add("block_array", [this] { return rules::write_map_text(match.fields.block_array); });
+  f.add("match_digest", [this] { return match.last_match_digest(); });
   f.add("tms_known", [this] { return printable(kit.lobbex_tms() != 0); });
   // Where player N's figure stands in the arena ("x,y"), "<none>" without one.
   for (int id = 1; id <= 4; ++id) {

@@ -1,5 +1,7 @@
 #include "match_variables.h"
 
+#include "common/digest_point.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -41,6 +43,9 @@ constexpr MatchVariable table[] = {
     {"pl<N>speed", owner, number, 0, 14, 0, "N's walking speed, pixels per 50 ms step", "when N's speed changed"},
     {"pl<N>sprint_start", owner, flag, 1, 1, 0, "N's sprint trail starts", "with `pl<N>speed`, when above normal"},
     {"pl<N>sprint_end", owner, flag, 1, 1, 0, "N's sprint trail ends", "with `pl<N>speed`, when back to normal"},
+    {"pl<N>digest", owner, text, 0, 0, digest_value_max_length,
+     "the digest of N's match at a point of the shared clock: \"<point tms>:<16 hex>\" (docs/PROTOCOL.md, Match digest); readers without it store it and act on nothing",
+     "once per point, 1500 ms after it"},
     {"pl<N>alivetms", owner, whole_number, 0, largest_exact, 0, "tms + 30000; stored, not acted on",
      "last pair of every message"},
     {"trap<id>triggered", any_player, flag, 1, 1, 0, "the trap of that id was stepped on: it explodes 1200 ms later",

@@ -206,6 +206,13 @@ std::string Runner::execute(const Command& c) {
                              : problem + " waiting for " + c.name + " to be " + in_quotes(c.text) + ", is " +
                                    in_quotes(value());
     }
+    case Verb::match_digest:
+      out_ << "match_digest=" << game_.match.last_match_digest() << "\n";
+      return {};
+    case Verb::change_grid_behind_its_back:
+      if (!hooks_.test_hooks) return "change_grid_behind_its_back needs --test-hooks";
+      game_.match.change_grid_behind_its_back();
+      return {};
   }
   return "unknown command";
 }

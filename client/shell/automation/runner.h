@@ -22,6 +22,9 @@ namespace boomgrid::automation {
 struct RunnerHooks {
   // Saves the current stage as a PNG; returns "" or the reason it failed.
   std::function<std::string(const std::string& file)> screenshot;
+  // Commands that change the game behind the player's back, for tests of
+  // what the servers do about a faulty client; off unless asked for.
+  bool test_hooks = false;
 };
 
 struct RunResult {

@@ -20,7 +20,7 @@ struct VerbInfo {
   Shape shape;
 };
 
-constexpr std::array<VerbInfo, 25> kVerbs{{
+constexpr std::array<VerbInfo, 27> kVerbs{{
     {"wait_screen", Verb::wait_screen, Shape::name_opt_ms},
     {"wait_visible", Verb::wait_visible, Shape::name_opt_ms},
     {"wait_hidden", Verb::wait_hidden, Shape::name_opt_ms},
@@ -46,6 +46,8 @@ constexpr std::array<VerbInfo, 25> kVerbs{{
     {"expect_hidden", Verb::expect_hidden, Shape::name},
     {"wait_field", Verb::wait_field, Shape::name_rest},
     {"wait_table", Verb::wait_table, Shape::name_rest},
+    {"match_digest", Verb::match_digest, Shape::none},
+    {"change_grid_behind_its_back", Verb::change_grid_behind_its_back, Shape::none},
 }};
 
 std::string_view trim(std::string_view s) {

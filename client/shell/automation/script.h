@@ -38,6 +38,8 @@ enum class Verb {
   expect_hidden, // NAME: no visible object of that path
   wait_field,    // FIELD VALUE...: until `get FIELD` prints VALUE (limit 10000 ms)
   wait_table,    // NAME VALUE...: until the shared table's entry holds VALUE (limit 10000 ms)
+  match_digest,  // prints match_digest=<the last point's digest>
+  change_grid_behind_its_back,  // test hook only (--test-hooks): one grid cell changes unseen
 };
 
 inline constexpr int64_t default_wait_limit_ms = 10000;

@@ -6,8 +6,12 @@
 // death. Pictures in build/screenshots/match.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "client/match/rules/arena_grid.h"
 #include "client/match/rules/map_text.h"
+#include "client/match/rules/match_digest.h"
 #include "client/match/wire_values.h"
 #include "tests/simulation/lobby/lobby_rig.h"
 
@@ -320,6 +324,58 @@ TEST_F(CombatSimulation, ALongMatchClosesInBySuddenDeath) {
   ASSERT_TRUE(next_match_everywhere());
   ASSERT_TRUE(grids_agree());
   EXPECT_EQ(grid_of(*games[0]).find(",3,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace boomgrid::lobby_testing
+
+namespace boomgrid::lobby_testing {
+namespace {
+
+// Each game's digest of every point it reached, by point.
+using DigestsByPoint = std::map<int64_t, std::map<int, std::string>>;
+
+void collect_digests(const std::vector<GameRoot*>& games, DigestsByPoint& seen) {
+  for (GameRoot* game : games)
+    if (const auto& last = game->match.fields.digest_points.last()) seen[last->point][game->kit.plid] = last->hex;
+}
+
+TEST_F(CombatSimulation, EveryGameHasTheSameDigestAtEveryPointUnderDelays) {
+  start_match(300);
+  lay_out(open_arena({{{2, 0}, 101}, {{3, 0}, 100}, {{14, 8}, 103}, {{15, 7}, 100}}));
+  DigestsByPoint seen;
+  const auto collecting = [&](const std::function<void()>& play) {
+    play();
+    collect_digests(games, seen);
+  };
+  // A block goes, a bomb lies across a point, and player 2 dies by its own bomb.
+  collecting([&] { walk(1, key_right, {1, 0}); });
+  collecting([&] { drop_bomb(1); });
+  collecting([&] { walk(1, key_left, {0, 0}); });
+  collecting([&] { walk(1, key_down, {0, 1}); });
+  collecting([&] { drop_bomb(2); });
+  ASSERT_TRUE(dead_everywhere(2, 5000));
+  const int64_t last_point_wanted = games[0]->match.fields.state.match_start_timer + 4 * rules::digest_point_interval_ms;
+  ASSERT_TRUE(rig.wait([&] {
+    collect_digests(games, seen);
+    for (GameRoot* game : games) {
+      const auto& last = game->match.fields.digest_points.last();
+      if (!last || last->point < last_point_wanted) return false;
+    }
+    return true;
+  }, 30000));
+  size_t compared = 0;
+  for (const auto& [point, by_player] : seen) {
+    if (by_player.size() < games.size()) continue;
+    ++compared;
+    for (const auto& [plid, hex] : by_player) EXPECT_EQ(hex, by_player.begin()->second) << "point " << point << " player " << plid;
+  }
+  EXPECT_GE(compared, 2u);
+  // Player 2's death reached the digest: the last point differs from one
+  // taken over the same grid and bombs with nobody dead.
+  const auto& last = games[0]->match.fields.digest_points.last();
+  ASSERT_TRUE(last);
+  EXPECT_NE(last->hex, rules::match_digest(games[0]->match.fields.block_array, {}, {}));
 }
 
 }  // namespace
