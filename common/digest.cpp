@@ -1,6 +1,10 @@
 #include "digest.h"
 
+// The plain MD5 functions are marked deprecated in favour of EVP, whose
+// per-digest context set-up is what PrefixedMd5 exists to avoid.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
+#include <openssl/md5.h>
 
 #include <array>
 #include <stdexcept>
@@ -29,26 +33,21 @@ std::string digest_hex(const EVP_MD* kind, std::string_view text) {
 
 }  // namespace
 
-Md5::Md5() : kind_(EVP_MD_fetch(nullptr, "MD5", nullptr)), context_(EVP_MD_CTX_new()) {
-  if (kind_ == nullptr || context_ == nullptr) throw std::runtime_error("MD5 is not available");
+PrefixedMd5::PrefixedMd5(std::string_view prefix) : after_prefix_(std::make_unique<MD5_CTX>()) {
+  MD5_Init(after_prefix_.get());
+  MD5_Update(after_prefix_.get(), prefix.data(), prefix.size());
 }
 
-Md5::~Md5() {
-  EVP_MD_CTX_free(context_);
-  EVP_MD_free(kind_);
-}
+PrefixedMd5::~PrefixedMd5() = default;
 
-std::array<char, 32> Md5::hex(std::string_view first, std::string_view second) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned length = 0;
-  if (EVP_DigestInit_ex2(context_, kind_, nullptr) != 1 || EVP_DigestUpdate(context_, first.data(), first.size()) != 1 ||
-      EVP_DigestUpdate(context_, second.data(), second.size()) != 1 ||
-      EVP_DigestFinal_ex(context_, digest.data(), &length) != 1 || length != 16) {
-    throw std::runtime_error("digest failed");
-  }
+std::array<char, 32> PrefixedMd5::hex(std::string_view text) const {
+  MD5_CTX context = *after_prefix_;
+  MD5_Update(&context, text.data(), text.size());
+  std::array<unsigned char, MD5_DIGEST_LENGTH> digest{};
+  MD5_Final(digest.data(), &context);
   static constexpr char digits[] = "0123456789abcdef";
   std::array<char, 32> out{};
-  for (unsigned i = 0; i < 16; ++i) {
+  for (unsigned i = 0; i < MD5_DIGEST_LENGTH; ++i) {
     out[2 * i] = digits[digest[i] >> 4];
     out[2 * i + 1] = digits[digest[i] & 0x0f];
   }

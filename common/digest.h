@@ -2,33 +2,35 @@
 // SHA-1 and MD5 digests in lowercase hexadecimal, the form every signature on
 // the wire uses. The text is taken byte for byte.
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
-struct evp_md_st;
-struct evp_md_ctx_st;
+struct MD5state_st;
 
 namespace boomgrid {
 
 [[nodiscard]] std::string sha1_hex(std::string_view text);
 [[nodiscard]] std::string md5_hex(std::string_view text);
 
-// MD5 for a hot path: the digest and its context are looked up and made once,
-// so each digest costs no allocation and no lookup. One per owner; not for
-// several threads at once.
-class Md5 {
+// MD5 for a hot path: many texts after one fixed prefix (the envelope's
+// salt). The prefix is hashed once and its state copied for every text, on
+// the stack: no allocation, no lookup and no provider dispatch per digest
+// (OpenSSL's EVP interface makes and frees a context at every start, which
+// cost more than the hashing of a short line). Not for several threads at
+// once.
+class PrefixedMd5 {
  public:
-  Md5();
-  ~Md5();
-  Md5(const Md5&) = delete;
-  Md5& operator=(const Md5&) = delete;
+  explicit PrefixedMd5(std::string_view prefix);
+  ~PrefixedMd5();
+  PrefixedMd5(const PrefixedMd5&) = delete;
+  PrefixedMd5& operator=(const PrefixedMd5&) = delete;
 
-  // The lowercase hexadecimal MD5 of first + second.
-  [[nodiscard]] std::array<char, 32> hex(std::string_view first, std::string_view second);
+  // The lowercase hexadecimal MD5 of prefix + text.
+  [[nodiscard]] std::array<char, 32> hex(std::string_view text) const;
 
  private:
-  evp_md_st* kind_;
-  evp_md_ctx_st* context_;
+  std::unique_ptr<MD5state_st> after_prefix_;
 };
 
 }  // namespace boomgrid

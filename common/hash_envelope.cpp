@@ -29,13 +29,23 @@ std::optional<std::string_view> open_envelope(std::string_view salt, std::string
   return payload;
 }
 
-std::optional<std::string_view> EnvelopeOpener::open(std::string_view line) {
+std::optional<std::string_view> EnvelopeOpener::open(std::string_view line) const {
   if (!looks_enveloped(line)) return std::nullopt;
   std::string_view payload = line.substr(0, line.size() - envelope_suffix_length);
   std::string_view digest = line.substr(line.size() - envelope_suffix_length + 1);
-  std::array<char, 32> expected = md5_.hex(salt_, payload);
+  std::array<char, 32> expected = digest_.hex(payload);
   if (digest != std::string_view(expected.data(), expected.size())) return std::nullopt;
   return payload;
+}
+
+std::string EnvelopeOpener::seal(std::string_view payload) const {
+  std::array<char, 32> digest = digest_.hex(payload);
+  std::string out;
+  out.reserve(payload.size() + envelope_suffix_length + 1);  // room for the caller's line feed
+  out.append(payload);
+  out.push_back('|');
+  out.append(digest.data(), digest.size());
+  return out;
 }
 
 }  // namespace boomgrid

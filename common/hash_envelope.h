@@ -23,15 +23,17 @@ inline constexpr size_t envelope_suffix_length = 33;
 // The payload when the line is enveloped and its digest is right.
 [[nodiscard]] std::optional<std::string_view> open_envelope(std::string_view salt, std::string_view line);
 
-// open_envelope for one salt and many lines, without an allocation per line.
+// open_envelope and seal_envelope for one salt and many lines: the salt is
+// hashed once, and opening a line allocates nothing.
 class EnvelopeOpener {
  public:
-  explicit EnvelopeOpener(std::string salt) : salt_(std::move(salt)) {}
-  [[nodiscard]] std::optional<std::string_view> open(std::string_view line);
+  explicit EnvelopeOpener(std::string_view salt) : digest_(salt) {}
+  [[nodiscard]] std::optional<std::string_view> open(std::string_view line) const;
+  // payload + "|" + digest (no line feed), as seal_envelope.
+  [[nodiscard]] std::string seal(std::string_view payload) const;
 
  private:
-  std::string salt_;
-  Md5 md5_;
+  PrefixedMd5 digest_;
 };
 
 }  // namespace boomgrid

@@ -6,8 +6,9 @@
 // through the server and back over loopback), per-client fairness and the
 // server's memory per connected player.
 #include <CLI/CLI.hpp>
-#include <asio.hpp>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,9 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "blocking_line_socket.h"
@@ -127,30 +131,40 @@ struct Shared {
   std::atomic<std::uint64_t> disconnects{0};
 };
 
+// One thread's share of the clients on an epoll set of its own: sockets are
+// watched for reading only (for writing too only while a send is unfinished),
+// each line is written with one send at its turn, and the thread sleeps in
+// epoll_wait until the next millisecond's senders are due. Kept this bare so
+// that a generator costs less than the server it drives: several of them run
+// beside several servers in the scaling run.
 class Worker {
  public:
-  Worker(const Options& options, Shared& shared) : options_(options), shared_(shared), timer_(io_) {
+  Worker(const Options& options, Shared& shared)
+      : options_(options), shared_(shared), epoll_(::epoll_create1(EPOLL_CLOEXEC)), sealer_(options.salt) {
     wheel_.resize(static_cast<size_t>(options.interval_ms));
+  }
+  ~Worker() {
+    for (auto& client : clients_) ::close(client->fd);
+    ::close(epoll_);
   }
 
   void adopt(int index, Seat& seat) {
-    auto client = std::make_unique<Client>(io_, seat.fd, index, seat.slot);
+    auto client = std::make_unique<Client>(seat.fd, index, seat.slot);
     (void)client->framer.feed(seat.unread, [](std::string_view) {});
+    set_nonblocking(seat.fd);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.ptr = client.get();
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, seat.fd, &event);
     wheel_[static_cast<size_t>(index % options_.interval_ms)].push_back(client.get());
     clients_.push_back(std::move(client));
   }
 
   void start() {
-    thread_ = std::thread([this] {
-      for (auto& client : clients_) read_next(*client);
-      next_tick_ = Clock::now();
-      started_ms_ = 0;
-      tick();
-      io_.run();
-    });
+    thread_ = std::thread([this] { run(); });
   }
   void stop() {
-    asio::post(io_, [this] { io_.stop(); });
+    stop_ = true;
     thread_.join();
   }
 
@@ -163,40 +177,68 @@ class Worker {
 
  private:
   struct Client {
-    Client(asio::io_context& io, int fd, int index_, int slot_)
-        : socket(io, asio::ip::tcp::v4(), fd), index(index_), slot(slot_), framer(1 << 16) {}
-    asio::ip::tcp::socket socket;
+    Client(int fd_, int index_, int slot_) : fd(fd_), index(index_), slot(slot_), framer(1 << 16) {}
+    int fd;
     int index;
     int slot;
     LineFramer framer;
-    std::array<char, 16384> buffer{};
-    std::string pending;
-    std::string in_flight;
-    bool writing = false;
+    std::string pending;  // what the socket would not take yet
+    bool watching_writable = false;
     bool dead = false;
     int sends = 0;
     std::uint64_t window_lines = 0;
   };
 
-  void read_next(Client& client) {
-    client.socket.async_read_some(asio::buffer(client.buffer), [this, &client](const asio::error_code& error, size_t n) {
-      if (error) {
-        if (!shared_.stopping) {
-          client.dead = true;
-          ++shared_.disconnects;
-        }
-        return;
+  static void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+  void run() {
+    std::vector<epoll_event> events(256);
+    std::vector<char> buffer(64 * 1024);
+    auto next_tick = Clock::now();
+    std::int64_t started_ms = 0;
+    while (!stop_.load(std::memory_order_relaxed)) {
+      auto now = Clock::now();
+      // Every millisecond, the clients of that millisecond's wheel slot send.
+      while (next_tick <= now) {
+        for (Client* client : wheel_[static_cast<size_t>(started_ms % options_.interval_ms)]) send_turn(*client);
+        ++started_ms;
+        next_tick += std::chrono::milliseconds(1);
       }
+      auto wait = std::chrono::duration_cast<std::chrono::microseconds>(next_tick - Clock::now()).count();
+      int timeout_ms = wait <= 0 ? 0 : static_cast<int>((wait + 999) / 1000);
+      int ready = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeout_ms);
+      if (ready <= 0) continue;
       bool measuring = shared_.measuring.load(std::memory_order_relaxed);
-      std::int64_t now = micros_now();
-      (void)client.framer.feed(std::string_view(client.buffer.data(), n), [&](std::string_view line) {
-        if (!measuring) return;
-        ++client.window_lines;
-        ++window_lines_;
-        record_latency(line, now);
-      });
-      read_next(client);
+      std::int64_t received_at = micros_now();
+      for (int i = 0; i < ready; ++i) {
+        auto& client = *static_cast<Client*>(events[static_cast<size_t>(i)].data.ptr);
+        if (client.dead) continue;
+        if ((events[static_cast<size_t>(i)].events & EPOLLOUT) != 0) write_pending(client);
+        if ((events[static_cast<size_t>(i)].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0)
+          read_from(client, buffer, measuring, received_at);
+      }
+    }
+  }
+
+  void read_from(Client& client, std::vector<char>& buffer, bool measuring, std::int64_t received_at) {
+    ssize_t got = ::recv(client.fd, buffer.data(), buffer.size(), 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (got <= 0) {
+      lose(client);
+      return;
+    }
+    (void)client.framer.feed(std::string_view(buffer.data(), static_cast<size_t>(got)), [&](std::string_view line) {
+      if (!measuring) return;
+      ++client.window_lines;
+      ++window_lines_;
+      record_latency(line, received_at);
     });
+  }
+
+  void lose(Client& client) {
+    client.dead = true;
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, client.fd, nullptr);
+    if (!shared_.stopping) ++shared_.disconnects;
   }
 
   void record_latency(std::string_view line, std::int64_t now) {
@@ -206,20 +248,6 @@ class Worker {
       latency_.record(now - std::atoll(std::string(line.substr(at + key.size(), 20)).c_str()));
       return;
     }
-  }
-
-  // Every millisecond, the clients of that millisecond's wheel slot send.
-  void tick() {
-    auto now = Clock::now();
-    while (next_tick_ <= now) {
-      for (Client* client : wheel_[static_cast<size_t>(started_ms_ % options_.interval_ms)]) send_turn(*client);
-      ++started_ms_;
-      next_tick_ += std::chrono::milliseconds(1);
-    }
-    timer_.expires_at(next_tick_);
-    timer_.async_wait([this](const asio::error_code& error) {
-      if (!error) tick();
-    });
   }
 
   void send_turn(Client& client) {
@@ -236,31 +264,49 @@ class Worker {
       payload.append(static_cast<size_t>(std::max(0, room)), 'x');
       payload += tail;
     }
-    client.pending += seal_envelope(options_.salt, payload);
-    client.pending.push_back('\n');
-    if (!client.writing) write_next(client);
+    std::string line = sealer_.seal(payload);
+    line.push_back('\n');
+    if (!client.pending.empty()) {
+      client.pending += line;  // behind what is still waiting
+      return;
+    }
+    ssize_t wrote = ::send(client.fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (wrote < 0 && errno != EAGAIN && errno != EINTR) {
+      lose(client);
+      return;
+    }
+    auto sent = static_cast<size_t>(std::max<ssize_t>(wrote, 0));
+    if (sent == line.size()) return;
+    client.pending.assign(line, sent);
+    watch(client, true);
   }
 
-  void write_next(Client& client) {
-    client.in_flight.swap(client.pending);
-    client.pending.clear();
-    client.writing = true;
-    asio::async_write(client.socket, asio::buffer(client.in_flight), [this, &client](const asio::error_code& error, size_t) {
-      client.writing = false;
-      if (error) return;
-      client.in_flight.clear();
-      if (!client.pending.empty()) write_next(client);
-    });
+  void write_pending(Client& client) {
+    ssize_t wrote = ::send(client.fd, client.pending.data(), client.pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (wrote < 0 && errno != EAGAIN && errno != EINTR) {
+      lose(client);
+      return;
+    }
+    if (wrote > 0) client.pending.erase(0, static_cast<size_t>(wrote));
+    if (client.pending.empty()) watch(client, false);
+  }
+
+  void watch(Client& client, bool writable) {
+    if (client.watching_writable == writable) return;
+    client.watching_writable = writable;
+    epoll_event event{};
+    event.events = writable ? EPOLLIN | EPOLLOUT : EPOLLIN;
+    event.data.ptr = &client;
+    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, client.fd, &event);
   }
 
   const Options& options_;
   Shared& shared_;
-  asio::io_context io_{1};
-  asio::steady_timer timer_;
+  int epoll_;
+  EnvelopeOpener sealer_;
   std::vector<std::unique_ptr<Client>> clients_;
   std::vector<std::vector<Client*>> wheel_;
-  Clock::time_point next_tick_;
-  std::int64_t started_ms_ = 0;
+  std::atomic<bool> stop_{false};
   std::thread thread_;
   LatencyHistogram latency_;
   std::uint64_t window_lines_ = 0;

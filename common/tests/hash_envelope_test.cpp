@@ -1,5 +1,7 @@
 #include "common/hash_envelope.h"
 
+#include "common/digest.h"
+
 #include <gtest/gtest.h>
 
 using namespace boomgrid;
@@ -31,4 +33,29 @@ TEST(HashEnvelope, AReusedOpenerAnswersAsOpenEnvelopeLineAfterLine) {
     }
   }
   EXPECT_EQ(opener.open(sealed), "&x=1&thispl=2&");
+}
+
+// The salt is hashed once and its state reused: prefixes and texts of every
+// length around MD5's 64-byte blocks must give the digest of the joined text.
+TEST(HashEnvelope, APrefixedDigestEqualsTheDigestOfTheJoinedText) {
+  for (std::size_t prefix_length : {0u, 1u, 32u, 55u, 63u, 64u, 65u, 130u}) {
+    const std::string prefix(prefix_length, 's');
+    const PrefixedMd5 digest(prefix);
+    for (std::size_t text_length : {0u, 1u, 8u, 55u, 56u, 64u, 119u, 120u, 150u, 1000u}) {
+      std::string text(text_length, 'x');
+      for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+      std::array<char, 32> hex = digest.hex(text);
+      EXPECT_EQ(std::string(hex.data(), hex.size()), md5_hex(prefix + text)) << prefix_length << "+" << text_length;
+    }
+  }
+}
+
+TEST(HashEnvelope, AnOpenerSealsAsSealEnvelope) {
+  for (const std::string& salt : {std::string(), std::string("0123456789abcdefghijklmnopqrstuv"), std::string(80, 'k')}) {
+    EnvelopeOpener opener(salt);
+    for (const std::string& payload : {std::string(), std::string("&tms=123"), std::string(200, 'p')}) {
+      EXPECT_EQ(opener.seal(payload), seal_envelope(salt, payload));
+      EXPECT_EQ(opener.open(opener.seal(payload)), payload);
+    }
+  }
 }

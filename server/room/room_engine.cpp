@@ -146,8 +146,7 @@ void RoomEngine::log(const std::string& line) const {
 }
 
 std::string RoomEngine::wire(std::string_view payload, bool sealed) const {
-  std::string out = sealed && !settings_.hash_salt.empty() ? seal_envelope(settings_.hash_salt, payload)
-                                                          : std::string(payload);
+  std::string out = sealed && !settings_.hash_salt.empty() ? envelope_.seal(payload) : std::string(payload);
   out.push_back('\n');
   return out;
 }
