@@ -180,6 +180,7 @@ void GameRoot::register_shell_fields() {
   f.add_field("return_to_char_details_flag", account.return_to_char_details_flag);
   f.add("session_open", [this] { return printable(account.api && account.api->session_is_open()); });
   f.add("apiurl", [this] { return account.api ? account.api->apiurl() : std::string(); });
+  f.add("web_requests_in_flight", [this] { return printable(account.api ? account.api->requests_in_flight() : 0); });
   f.add_field("first_run", room.first_run);
   f.add_field("game_active", room.game_active);
   f.add_field("lx_room_xml_loaded", rooms.lx_room_xml_loaded);

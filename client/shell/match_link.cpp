@@ -193,6 +193,12 @@ void GameRoot::register_match_fields() {
   f.add("block_array", [this] { return rules::write_map_text(match.fields.block_array); });
   f.add("match_digest", [this] { return match.last_match_digest(); });
   f.add("tms_known", [this] { return printable(kit.lobbex_tms() != 0); });
+  f.add("my_active_bomb_number", [this] { return printable(match.fields.combat.own.my_active_bomb_number); });
+  f.add_field("my_match_score", account.progression.my_match_score);
+  // True once kills earn points in this match (the guard after its start is over).
+  f.add("score_gain_open", [this] {
+    return printable(platform_.clock.now_ms() >= account.progression.score_gain_time_limit_timer);
+  });
   // Where player N's figure stands in the arena ("x,y"), "<none>" without one.
   for (int id = 1; id <= 4; ++id) {
     f.add("player_figure_" + std::to_string(id), [this, id] {

@@ -65,11 +65,13 @@ ApiCallResult ZelmoApi::call(std::string_view function, FormFields fields, ApiAn
   trace_line(trace_, "web: " + loader->function() + " sent");
   // The poster may answer at once; nothing of this client is touched after
   // post_form, since the callback may replace the client.
+  ++requests_in_flight_;
   http_.post_form(url, body, [this, alive = std::weak_ptr<int>(alive_), trace = trace_, loader](HttpAnswer answer) {
     if (alive.expired()) {
       trace_line(trace, "web: " + loader->function() + " answered after its client was replaced; dropped");
       return;
     }
+    --requests_in_flight_;
     call_complete(*loader, answer);
   });
   return {.sent = true, .error = {}};

@@ -86,6 +86,9 @@ class ZelmoApi {
   [[nodiscard]] const std::string& session_error() const { return session_error_; }
   [[nodiscard]] const std::string& session_key() const { return session_key_; }
   [[nodiscard]] int32_t session_queue() const { return session_queue_; }
+  // Requests sent whose answer (or failure) has not come back yet; a script
+  // waits for 0 before it ends the game, so nothing sent is cut off.
+  [[nodiscard]] int requests_in_flight() const { return requests_in_flight_; }
 
  private:
   void call_complete(ApiLoader& loader, const HttpAnswer& answer);
@@ -106,6 +109,7 @@ class ZelmoApi {
   std::string session_error_;
   std::string session_key_;
   int32_t session_queue_ = 0;  // the request number to send next
+  int requests_in_flight_ = 0;
 
   std::function<void()> session_opened_hook_;
   std::function<void(const std::string&)> destroy_game_hook_;

@@ -11,6 +11,7 @@
 #include "client/platform/http_client.h"
 #include "client/web/http_client_poster.h"
 #include "client/web/tests/loopback_web_service.h"
+#include "client/web/tests/test_posters.h"
 
 namespace boomgrid {
 namespace {
@@ -201,6 +202,30 @@ TEST_F(ZelmoApiTest, AnswersToAReplacedClientAreDropped) {
   make_api();  // a new setup pass replaces the client; the old answer is still queued
   settle();
   EXPECT_FALSE(answered);
+}
+
+}  // namespace
+}  // namespace boomgrid
+
+namespace boomgrid {
+namespace {
+
+// A request stays counted until its answer or failure has come back, in
+// whichever order the answers arrive; one that was never sent is not counted.
+TEST(ZelmoApiInFlight, CountsSentRequestsUntilTheirAnswerComesBack) {
+  testing::RecordingPoster poster;
+  ZelmoApi api(poster, default_signing_inputs(), [] { return 0.5; });
+  api.set_url_apicall("http://127.0.0.1:1/");
+  EXPECT_EQ(api.requests_in_flight(), 0);
+  (void)api.call("login", {{"username", "ada"}}, [](const FormFields&) {});
+  (void)api.call("register", {{"username", "ada"}}, [](const FormFields&) {});
+  EXPECT_FALSE(api.call("add_score", {{"score", "1"}}, [](const FormFields&) {}).sent);  // no session yet
+  EXPECT_EQ(api.requests_in_flight(), 2);
+  poster.answer(1, "ok=1");  // unsigned: refused, but answered all the same
+  EXPECT_EQ(api.requests_in_flight(), 1);
+  auto done = std::move(poster.posts.at(0).done);
+  done(HttpAnswer{.ok = false, .status = 0, .body = {}, .error = "refused"});
+  EXPECT_EQ(api.requests_in_flight(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -22,6 +25,9 @@
 #include <thread>
 #include <vector>
 
+#include "server/web/storage/account_queries.h"
+#include "server/web/storage/badge_queries.h"
+#include "server/web/storage/database.h"
 #include "tests/e2e/e2e_support.h"
 
 extern char** environ;
@@ -323,6 +329,106 @@ TEST_F(RoomsEndToEnd, ASecondGameJoinsTheEmbeddedServicesOfTheFirstAndTheyWalk) 
   ASSERT_EQ(creator.wait(), 0) << creator.output() << slurp(dir_ / "creator.err");
   expect_both_walked(creator, *joiner);
   fs::current_path(fs::temp_directory_path());
+}
+
+// The web service's content with the arena left open: the same files, but a
+// client configuration in which a light block is one chance in a billion,
+// so two players can walk to each other without first bombing a way.
+fs::path open_arena_assets(const fs::path& dir) {
+  const fs::path assets = dir / "open_arena_assets";
+  fs::create_directories(assets / "content");
+  for (const fs::directory_entry& entry : fs::directory_iterator(BOOMGRID_WEB_ASSETS)) {
+    if (entry.path().filename() == "content") continue;
+    fs::create_directory_symlink(fs::canonical(entry.path()), assets / entry.path().filename());
+  }
+  const fs::path content = fs::path(BOOMGRID_WEB_ASSETS) / "content";
+  for (const fs::directory_entry& entry : fs::directory_iterator(content))
+    fs::copy_file(entry.path(), assets / "content" / entry.path().filename());
+  std::string config = slurp(content / "client_config.json");
+  const std::string key = "\"client_light_block_random\": ";
+  const size_t at = config.find(key);
+  if (at == std::string::npos) return {};
+  const size_t value = at + key.size();
+  config.replace(value, config.find_first_of(",\n}", value) - value, "1000000000");
+  std::ofstream(assets / "content" / "client_config.json") << config;
+  return assets;
+}
+
+struct StoredPlayer {
+  std::int64_t score = -1;
+  std::int64_t kill = 0, death = 0, bombs_placed = 0, matches_played = 0;
+};
+
+// What the web service keeps of a player, read through its own storage.
+std::optional<StoredPlayer> stored_player(const fs::path& web_data, const std::string& name) {
+  boomgrid::web::DatabaseConfig config;
+  config.url = boomgrid::web::default_sqlite_url(web_data.string());
+  boomgrid::web::Database db(config);
+  return db.read([&](boomgrid::web::SqlConnection& c) -> std::optional<StoredPlayer> {
+    const auto account = boomgrid::web::find_account_by_name(c, name);
+    if (!account) return std::nullopt;
+    const auto counter = [&](const char* counter_name) {
+      return boomgrid::web::counter_total(c, account->id, counter_name);
+    };
+    return StoredPlayer{.score = account->score,
+                        .kill = counter("kill"),
+                        .death = counter("death"),
+                        .bombs_placed = counter("bombs_placed"),
+                        .matches_played = counter("matches_played")};
+  });
+}
+
+// Two new players register and log in through the game, meet in "Red Fox"
+// and play: the creator walks to the other, waits for the start's guard to
+// pass, and kills it with a bomb. The service then holds the kill, the bomb
+// and the creator's points for the one, the death for the other.
+TEST_F(RoomsEndToEnd, TwoNewAccountsPlayAKillAndTheServiceKeepsTheScoreAndTheBadgeCounts) {
+  const uint16_t room_port = free_port();
+  const uint16_t web_port = free_port();
+  const fs::path assets = open_arena_assets(dir_);
+  ASSERT_FALSE(assets.empty());
+  auto rooms = start_roomd(room_port, "roomd");
+  auto web = std::make_unique<Process>(
+      std::vector<std::string>{BOOMGRID_WEBD, "--listen", "127.0.0.1:" + std::to_string(web_port), "--room-servers",
+                               "127.0.0.1:" + std::to_string(room_port), "--data-dir", (dir_ / "web").string(),
+                               "--assets-dir", assets.string()},
+      dir_ / "webd.out", dir_ / "webd.log");
+  ASSERT_TRUE(accepts(room_port, std::chrono::seconds(10))) << slurp(dir_ / "roomd.log");
+  ASSERT_TRUE(accepts(web_port, std::chrono::seconds(10))) << slurp(dir_ / "webd.log");
+  const std::string web_root = "http://127.0.0.1:" + std::to_string(web_port) + "/";
+
+  fs::current_path(dir_);
+  auto killer = start_client("kill_creator.script", web_root, "killer");
+  ASSERT_TRUE(killer->wait_for_output("plid=1", std::chrono::seconds(60))) << killer->output() << slurp(dir_ / "killer.err");
+  auto victim = start_client("kill_joiner.script", web_root, "victim");
+  ASSERT_EQ(victim->wait(), 0) << victim->output() << slurp(dir_ / "victim.err");
+  ASSERT_EQ(killer->wait(), 0) << killer->output() << slurp(dir_ / "killer.err");
+  keep("kill_e2e_creator.png");
+  keep("kill_e2e_joiner.png");
+  fs::current_path(fs::temp_directory_path());
+
+  // The victim's own game names the killer; the killer's took the kill's points.
+  EXPECT_EQ(printed(victim->output(), "pl2killedby"), "1");
+  EXPECT_EQ(printed(victim->output(), "my_match_score"), "0");
+  const double points = std::atof(printed(killer->output(), "my_match_score").c_str());
+  EXPECT_GE(points, 1);
+  EXPECT_EQ(printed(killer->output(), "my_score"), printed(killer->output(), "my_match_score"));
+
+  // Everything sent has been answered; the service ends and its file is read.
+  web.reset();
+  const auto ember = stored_player(dir_ / "web", "Ember42");
+  const auto frost = stored_player(dir_ / "web", "Frost17");
+  ASSERT_TRUE(ember && frost) << slurp(dir_ / "webd.log");
+  EXPECT_EQ(ember->score, static_cast<std::int64_t>(points));
+  EXPECT_EQ(ember->kill, 1);
+  EXPECT_EQ(ember->bombs_placed, 1);
+  EXPECT_EQ(ember->death, 0);
+  EXPECT_EQ(ember->matches_played, 1);
+  EXPECT_EQ(frost->score, 0);
+  EXPECT_EQ(frost->death, 1);
+  EXPECT_EQ(frost->kill, 0);
+  EXPECT_EQ(frost->bombs_placed, 0);
+  EXPECT_EQ(frost->matches_played, 1);
 }
 
 // The README's first command: no web root, so the game runs its own web
