@@ -169,7 +169,10 @@ def match_panel():
     kids.append(hud_text("txt_match_timer", 338, 2, 48, "00:00", size=14, color=YELLOW))
     kids.append(clip("match_score_details", 440, 0, [bitmap("match/hud_score_plate", 0, 0, scale=0.7),
                                                      hud_text("txt_my_match_score", 22, 2, 98, "", size=13)]))
-    kids.append(hud_text("current_ping_text", 590, 1, 60, "", align="right"))
+    # The ping right of the arena, over the exit button: a figure on the top
+    # row reaches above the arena's edge, and a number there covered its head.
+    ping_x = ARENA_X + 680 * ARENA_SCALE + 8
+    kids.append(hud_text("current_ping_text", ping_x, 1, W - 10 - ping_x, "", align="right"))
     kids.append(chat_lines())
     # Touch controls.
     joystick = [bitmap("match/joystick_%d" % k, 0, 0, frames=[k, k]) for k in range(1, 10)]
