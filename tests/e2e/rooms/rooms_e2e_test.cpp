@@ -215,6 +215,24 @@ class RoomsEndToEnd : public ::testing::Test {
         dir_ / (name + ".out"), dir_ / (name + ".err"), true);
   }
 
+  // One boomgrid-roomd and a boomgrid-webd that lists it, both listening;
+  // the web root, or empty (with the test failed) when one did not start.
+  std::string start_room_and_web(std::unique_ptr<Process>& rooms, std::unique_ptr<Process>& web,
+                                 const std::vector<std::string>& web_options = {}) {
+    const uint16_t room_port = free_port();
+    const uint16_t web_port = free_port();
+    rooms = start_roomd(room_port, "roomd");
+    std::vector<std::string> argv{BOOMGRID_WEBD, "--listen", "127.0.0.1:" + std::to_string(web_port), "--room-servers",
+                                  "127.0.0.1:" + std::to_string(room_port), "--data-dir", (dir_ / "web").string()};
+    argv.insert(argv.end(), web_options.begin(), web_options.end());
+    web = std::make_unique<Process>(argv, dir_ / "webd.out", dir_ / "webd.log");
+    const bool rooms_up = accepts(room_port, std::chrono::seconds(10));
+    EXPECT_TRUE(rooms_up) << slurp(dir_ / "roomd.log");
+    const bool web_up = accepts(web_port, std::chrono::seconds(10));
+    EXPECT_TRUE(web_up) << slurp(dir_ / "webd.log");
+    return rooms_up && web_up ? "http://127.0.0.1:" + std::to_string(web_port) + "/" : std::string();
+  }
+
   void keep(const std::string& picture) const {
     std::error_code ignored;
     fs::create_directories(BOOMGRID_SCREENSHOTS, ignored);
@@ -285,15 +303,9 @@ void expect_both_walked(const Process& creator, const Process& joiner) {
 }
 
 TEST_F(RoomsEndToEnd, TwoGuestsStartAMatchAndSeeEachOtherWalk) {
-  const uint16_t room_port = free_port();
-  const uint16_t web_port = free_port();
-  auto rooms = start_roomd(room_port, "roomd");
-  Process web({BOOMGRID_WEBD, "--listen", "127.0.0.1:" + std::to_string(web_port), "--room-servers",
-               "127.0.0.1:" + std::to_string(room_port), "--data-dir", (dir_ / "web").string()},
-              dir_ / "webd.out", dir_ / "webd.log");
-  ASSERT_TRUE(accepts(room_port, std::chrono::seconds(10))) << slurp(dir_ / "roomd.log");
-  ASSERT_TRUE(accepts(web_port, std::chrono::seconds(10))) << slurp(dir_ / "webd.log");
-  const std::string web_root = "http://127.0.0.1:" + std::to_string(web_port) + "/";
+  std::unique_ptr<Process> rooms, web;
+  const std::string web_root = start_room_and_web(rooms, web);
+  ASSERT_FALSE(web_root.empty());
 
   fs::current_path(dir_);
   auto creator = start_client("match_creator.script", web_root, "creator");
@@ -383,19 +395,11 @@ std::optional<StoredPlayer> stored_player(const fs::path& web_data, const std::s
 // pass, and kills it with a bomb. The service then holds the kill, the bomb
 // and the creator's points for the one, the death for the other.
 TEST_F(RoomsEndToEnd, TwoNewAccountsPlayAKillAndTheServiceKeepsTheScoreAndTheBadgeCounts) {
-  const uint16_t room_port = free_port();
-  const uint16_t web_port = free_port();
   const fs::path assets = open_arena_assets(dir_);
   ASSERT_FALSE(assets.empty());
-  auto rooms = start_roomd(room_port, "roomd");
-  auto web = std::make_unique<Process>(
-      std::vector<std::string>{BOOMGRID_WEBD, "--listen", "127.0.0.1:" + std::to_string(web_port), "--room-servers",
-                               "127.0.0.1:" + std::to_string(room_port), "--data-dir", (dir_ / "web").string(),
-                               "--assets-dir", assets.string()},
-      dir_ / "webd.out", dir_ / "webd.log");
-  ASSERT_TRUE(accepts(room_port, std::chrono::seconds(10))) << slurp(dir_ / "roomd.log");
-  ASSERT_TRUE(accepts(web_port, std::chrono::seconds(10))) << slurp(dir_ / "webd.log");
-  const std::string web_root = "http://127.0.0.1:" + std::to_string(web_port) + "/";
+  std::unique_ptr<Process> rooms, web;
+  const std::string web_root = start_room_and_web(rooms, web, {"--assets-dir", assets.string()});
+  ASSERT_FALSE(web_root.empty());
 
   fs::current_path(dir_);
   auto killer = start_client("kill_creator.script", web_root, "killer");
