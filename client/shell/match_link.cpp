@@ -192,6 +192,11 @@ void GameRoot::register_match_fields() {
   });
   f.add("block_array", [this] { return rules::write_map_text(match.fields.block_array); });
   f.add("match_digest", [this] { return match.last_match_digest(); });
+  f.add("match_digest_point", [this] {
+    const auto& last = match.fields.digest_points.last();
+    return last ? printable(last->point) : std::string("<none>");
+  });
+  f.add("match_digest_points", [this] { return printable(match.fields.digest_points.made()); });
   f.add("tms_known", [this] { return printable(kit.lobbex_tms() != 0); });
   f.add("my_active_bomb_number", [this] { return printable(match.fields.combat.own.my_active_bomb_number); });
   f.add_field("my_match_score", account.progression.my_match_score);

@@ -90,6 +90,7 @@ void RoomEngine::tick(Millis now) {
     }
   }
   run_clock(now);
+  settle_digests(now);
   bury_gone();
 }
 

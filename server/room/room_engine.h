@@ -13,6 +13,7 @@
 
 #include "common/hash_envelope.h"
 #include "common/line_framing.h"
+#include "server/room/digest_referee.h"
 #include "server/room/line_rate.h"
 #include "server/room/request_parsing.h"
 #include "server/room/room_core.h"
@@ -59,6 +60,7 @@ struct Room {
   Millis clock_due_at = 0;     // when the players are next owed the clock
   Millis clock_event_at = 0;   // key of this room in the clock schedule
   bool clock_owed = false;     // between the due time and the flush of lone clock lines
+  DigestReferee digests;       // the players' match digests, compared
 
   [[nodiscard]] int player_limit() const { return static_cast<int>(slots.size()); }
   [[nodiscard]] int lowest_free_slot() const;
@@ -111,6 +113,11 @@ class RoomEngine {
   void end_room(std::map<RoomId, Room>::iterator room);
   void drop_line(Client& sender, std::string_view reason);
 
+  // room_digests.cpp
+  void referee_digest(const Client& sender, std::string_view payload, Millis now);
+  void settle_digests(Millis now);
+  void log_verdicts(const Room& room);
+
   // room_clock.cpp
   void start_clock(Room& room, Millis now);
   void stop_clock(const Room& room);
@@ -129,6 +136,8 @@ class RoomEngine {
   std::unordered_map<std::string, std::size_t> rooms_per_address_;
   std::vector<ConnectionId> gone_;
   Millis next_idle_sweep_at_ = 0;
+  Millis next_digest_settle_at_ = 0;
+  std::vector<DigestVerdict> verdicts_;  // reused by the digest referee
   RoomId next_room_id_ = 1;
   std::size_t players_ = 0;
   std::string relay_buffer_;  // reused: one copy of a relayed line per line, not per receiver

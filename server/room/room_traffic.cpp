@@ -104,6 +104,7 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis 
     return;
   }
   relay(client, line, now);
+  referee_digest(client, payload, now);
 }
 
 void RoomEngine::relay(const Client& sender, std::string_view line, Millis now) {

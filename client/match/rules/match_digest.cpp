@@ -117,6 +117,7 @@ std::optional<DigestPoint> DigestPoints::step(const DigestStepInputs& in, const 
     const std::vector<int> dead = deaths.dead_between(pending_->match_start_timer, pending_->point);
     finished = DigestPoint{pending_->point, match_digest(pending_->arena.grid, pending_->arena.bombs, dead)};
     last_ = finished;
+    ++made_;
     pending_.reset();
   }
   if (!in.match_running || in.match_start_timer == 0 || in.tms == 0 || in.tms < done_up_to_ + digest_point_interval_ms)

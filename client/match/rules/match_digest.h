@@ -97,6 +97,8 @@ class DigestPoints {
                                                 const BombField& field, const DeathStamps& deaths);
   // The last digest made, if any.
   [[nodiscard]] const std::optional<DigestPoint>& last() const { return last_; }
+  // Digests made so far.
+  [[nodiscard]] int64_t made() const { return made_; }
 
  private:
   struct Pending {
@@ -108,6 +110,7 @@ class DigestPoints {
   int64_t match_start_timer_ = 0;
   std::optional<Pending> pending_;
   std::optional<DigestPoint> last_;
+  int64_t made_ = 0;
 };
 
 }  // namespace boomgrid::rules

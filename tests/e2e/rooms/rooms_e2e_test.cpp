@@ -207,12 +207,13 @@ class RoomsEndToEnd : public ::testing::Test {
         dir_ / (name + ".out"), dir_ / (name + ".log"));
   }
 
-  std::unique_ptr<Process> start_client(const std::string& script, const std::string& web_root, const std::string& name) {
+  std::unique_ptr<Process> start_client(const std::string& script, const std::string& web_root, const std::string& name,
+                                        const std::vector<std::string>& options = {}) {
     fs::create_directories(dir_ / name);
-    return std::make_unique<Process>(
-        std::vector<std::string>{BOOMGRID_BINARY, "--headless", "--script", std::string(BOOMGRID_SCRIPTS) + "/" + script,
-                                 "--web-root", web_root, "--data-dir", (dir_ / name).string()},
-        dir_ / (name + ".out"), dir_ / (name + ".err"), true);
+    std::vector<std::string> argv{BOOMGRID_BINARY, "--headless", "--script", std::string(BOOMGRID_SCRIPTS) + "/" + script,
+                                  "--web-root", web_root, "--data-dir", (dir_ / name).string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return std::make_unique<Process>(argv, dir_ / (name + ".out"), dir_ / (name + ".err"), true);
   }
 
   // One boomgrid-roomd and a boomgrid-webd that lists it, both listening;
@@ -451,6 +452,55 @@ TEST_F(RoomsEndToEnd, WithoutAWebRootTheGamePlaysAgainstItsOwnServices) {
   // The services keep their data in the player's data folder.
   EXPECT_TRUE(fs::exists(dir_ / "player" / "embedded" / "web"));
   EXPECT_NE(slurp(dir_ / "player.err").find("Embedded services: web service at http://127.0.0.1:"), std::string::npos);
+}
+
+// Every value a script printed under `name`, in order.
+std::vector<std::string> all_printed(const std::string& output, const std::string& name) {
+  std::istringstream lines(output);
+  std::string line;
+  std::vector<std::string> values;
+  while (std::getline(lines, line))
+    if (line.starts_with(name + "=")) values.push_back(line.substr(name.size() + 1));
+  return values;
+}
+
+// Three players in one match; after the first digest point the grid of one
+// of them is changed behind its back. The room server's log names that
+// client's slot at the second point and nobody at the first.
+TEST_F(RoomsEndToEnd, TheRoomServerNamesTheClientWhoseGridWasChangedAtThatPoint) {
+  std::unique_ptr<Process> rooms, web;
+  const std::string web_root = start_room_and_web(rooms, web);
+  ASSERT_FALSE(web_root.empty());
+
+  fs::current_path(dir_);
+  auto creator = start_client("digest_creator.script", web_root, "creator");
+  ASSERT_TRUE(creator->wait_for_output("plid=1", std::chrono::seconds(60))) << creator->output() << slurp(dir_ / "creator.err");
+  auto joiner = start_client("digest_joiner.script", web_root, "joiner");
+  ASSERT_TRUE(joiner->wait_for_output("plid=2", std::chrono::seconds(60))) << joiner->output() << slurp(dir_ / "joiner.err");
+  auto changed = start_client("digest_tampered_joiner.script", web_root, "changed", {"--test-hooks"});
+  ASSERT_EQ(changed->wait(), 0) << changed->output() << slurp(dir_ / "changed.err");
+  ASSERT_EQ(joiner->wait(), 0) << joiner->output() << slurp(dir_ / "joiner.err");
+  ASSERT_EQ(creator->wait(), 0) << creator->output() << slurp(dir_ / "creator.err");
+  fs::current_path(fs::temp_directory_path());
+  EXPECT_EQ(printed(changed->output(), "plid"), "3");
+
+  const std::vector<std::string> points = all_printed(creator->output(), "match_digest_point");
+  const std::vector<std::string> digests = all_printed(creator->output(), "match_digest");
+  ASSERT_EQ(points.size(), 2u) << creator->output();
+  ASSERT_EQ(digests.size(), 2u) << creator->output();
+  EXPECT_EQ(all_printed(joiner->output(), "match_digest_point"), points);
+  EXPECT_EQ(all_printed(changed->output(), "match_digest_point"), points);
+  EXPECT_EQ(all_printed(joiner->output(), "match_digest"), digests);
+  const std::vector<std::string> changed_digests = all_printed(changed->output(), "match_digest");
+  ASSERT_EQ(changed_digests.size(), 2u);
+  EXPECT_EQ(changed_digests[0], digests[0]);
+  EXPECT_NE(changed_digests[1], digests[1]);
+
+  const std::string log = slurp(dir_ / "roomd.log");
+  EXPECT_NE(log.find("room 1 slot 3: match digest differs from the others at point " + points[1]), std::string::npos) << log;
+  size_t mentions = 0;
+  for (size_t at = log.find("match digest"); at != std::string::npos; at = log.find("match digest", at + 1)) ++mentions;
+  EXPECT_EQ(mentions, 1u) << log;
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// The players' match digests: read from the room-wide lines as they pass
+// (after the relay, which they never change) and compared per point; a
+// client whose digest differs from the rest is logged by room, slot and
+// point. The digests say nothing secret, and nothing else of the line is
+// written.
+#include "common/room_protocol.h"
+#include "server/room/room_engine.h"
+
+namespace boomgrid::room::detail {
+namespace {
+
+// Verdicts are looked for this often besides each report: points whose
+// reports stopped coming are decided within this of their wait.
+constexpr Millis digest_settle_interval_ms = 1'000;
+
+}  // namespace
+
+void RoomEngine::referee_digest(const Client& sender, std::string_view payload, Millis now) {
+  // Most lines carry no digest; this test keeps the relay's cost for them.
+  if (payload.find(digest_variable_suffix) == std::string_view::npos) return;
+  const std::string name = "pl" + std::to_string(sender.slot) + std::string(digest_variable_suffix);
+  const std::optional<std::string_view> value = room_protocol::last_value(payload, name);
+  if (!value) return;
+  const std::optional<DigestPoint> digest = read_digest_point(*value);
+  if (!digest) return;
+  auto found = rooms_.find(sender.room);
+  if (found == rooms_.end()) return;
+  Room& room = found->second;
+  verdicts_.clear();
+  room.digests.report(sender.slot, *digest, room.players, now, verdicts_);
+  log_verdicts(room);
+}
+
+void RoomEngine::settle_digests(Millis now) {
+  if (now < next_digest_settle_at_) return;
+  next_digest_settle_at_ = now + digest_settle_interval_ms;
+  for (auto& [id, room] : rooms_) {
+    if (!room.digests.has_open_points()) continue;
+    verdicts_.clear();
+    room.digests.settle(room.players, now, verdicts_);
+    log_verdicts(room);
+  }
+}
+
+void RoomEngine::log_verdicts(const Room& room) {
+  for (const DigestVerdict& verdict : verdicts_) {
+    const std::string where = "room " + std::to_string(room.id);
+    const std::string point = "point " + std::to_string(verdict.point);
+    if (verdict.majority) {
+      for (int slot : verdict.odd_slots)
+        log(where + " slot " + std::to_string(slot) + ": match digest differs from the others at " + point);
+    } else {
+      std::string slots;
+      for (int slot : verdict.odd_slots) slots += (slots.empty() ? "" : ",") + std::to_string(slot);
+      log(where + " slots " + slots + ": match digests differ with no majority at " + point);
+    }
+  }
+}
+
+}  // namespace boomgrid::room::detail

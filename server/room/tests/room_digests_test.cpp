@@ -1,0 +1,70 @@
+#include "room_test_support.h"
+
+#include <algorithm>
+
+#include "server/room/digest_referee.h"
+
+namespace boomgrid::room::testing {
+namespace {
+
+class RoomDigests : public RoomTest {
+ protected:
+  void fill_four() {
+    players = {create(4, "1 Alice"), join(1, "2 Bob"), join(1, "3 Carol"), join(1, "4 Dave")};
+    for (ConnectionId id : players) drain({id});
+  }
+  // Player `slot`'s message carrying its digest of `point`.
+  std::string digest_line(int slot, int64_t point, std::string_view hex) const {
+    const std::string n = std::to_string(slot);
+    return room_line("&pl" + n + "xtg=20&pl" + n + "digest=" + std::to_string(point) + ":" + std::string(hex) +
+                         "&pl" + n + "alivetms=40000",
+                     slot);
+  }
+  std::vector<std::string> digest_log() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : harness.log_lines())
+      if (line.find("digest") != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+  std::vector<ConnectionId> players;
+};
+
+TEST_F(RoomDigests, TheOddClientIsLoggedByRoomSlotAndPointAndItsLineStillRelayed) {
+  fill_four();
+  const std::string odd = digest_line(3, 15000, "0123456789abcdef");
+  for (int slot = 1; slot <= 4; ++slot) {
+    const std::string line = slot == 3 ? odd : digest_line(slot, 15000, "fedcba9876543210");
+    harness.send_line(players[static_cast<size_t>(slot - 1)], line);
+  }
+  EXPECT_EQ(digest_log(), (Lines{"room 1 slot 3: match digest differs from the others at point 15000"}));
+  // Relayed as it came, to everyone but its sender.
+  const Lines to_alice = harness.take_lines(players[0]);
+  EXPECT_EQ(std::count(to_alice.begin(), to_alice.end(), odd), 1);
+  EXPECT_EQ(std::count_if(to_alice.begin(), to_alice.end(), [](const std::string& l) { return l.find("digest") != std::string::npos; }), 3);
+}
+
+TEST_F(RoomDigests, AgreeingClientsAndMalformedOrForeignDigestsLogNothing) {
+  fill_four();
+  for (int slot = 1; slot <= 4; ++slot)
+    harness.send_line(players[static_cast<size_t>(slot - 1)], digest_line(slot, 5000, "fedcba9876543210"));
+  // Bob sends a broken digest, and Carol's line names Dave's digest
+  // (pl4digest from slot 3 is not Carol's to give).
+  harness.send_line(players[1], room_line("&pl2digest=10000:XYZ&pl2alivetms=1", 2));
+  harness.send_line(players[2], room_line("&pl4digest=10000:0000000000000000&pl3alivetms=1", 3));
+  for (int slot : {1, 4}) harness.send_line(players[static_cast<size_t>(slot - 1)], digest_line(slot, 10000, "1111111111111111"));
+  harness.advance(DigestReferee::report_wait_ms + 1'000);
+  EXPECT_EQ(digest_log(), (Lines{}));
+}
+
+TEST_F(RoomDigests, APointSomeNeverReportIsDecidedAfterItsWait) {
+  fill_four();
+  harness.send_line(players[0], digest_line(1, 5000, "1111111111111111"));
+  harness.send_line(players[1], digest_line(2, 5000, "1111111111111111"));
+  harness.send_line(players[3], digest_line(4, 5000, "2222222222222222"));
+  EXPECT_EQ(digest_log(), (Lines{}));
+  harness.advance(DigestReferee::report_wait_ms + 1'000);
+  EXPECT_EQ(digest_log(), (Lines{"room 1 slot 4: match digest differs from the others at point 5000"}));
+}
+
+}  // namespace
+}  // namespace boomgrid::room::testing
