@@ -37,8 +37,10 @@ struct RoomServerSetup {
 
 class LobbyRig {
  public:
-  explicit LobbyRig(const std::vector<RoomServerSetup>& servers)
-      : loop(clock), http(loop), ads({}), analytics({}), symbols(&display.images(), &display.fonts()) {
+  // `loop_options` lets a rig of many games wait less real time for the
+  // loopback sockets, whose answers come from this very loop.
+  explicit LobbyRig(const std::vector<RoomServerSetup>& servers, EventLoopOptions loop_options = {})
+      : loop(clock, loop_options), http(loop), ads({}), analytics({}), symbols(&display.images(), &display.fonts()) {
     std::random_device seed;
     folder_ = std::filesystem::temp_directory_path() /
               ("boomgrid-lobby-" + std::to_string(seed()) + "-" + std::to_string(seed()));

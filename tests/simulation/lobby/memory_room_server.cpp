@@ -93,6 +93,11 @@ void MemoryRoomServer::read(room::ConnectionId id) {
         if (alive.expired()) return;
         auto known = connections_.find(id);
         if (known == connections_.end()) return;
+        if (inbound_jitter_ms_ > 0) {
+          arrive(id, ec ? std::string() : std::string(known->second->buffer.data(), bytes), bool(ec));
+          if (!ec) read(id);
+          return;
+        }
         if (ec) return drop(id, true);
         core_.on_bytes(id, std::string_view(known->second->buffer.data(), bytes), loop_.now_ms());
         read(id);
@@ -119,6 +124,26 @@ void MemoryRoomServer::close(room::ConnectionId id) {
 void MemoryRoomServer::set_jitter(int64_t jitter_ms, uint32_t seed) {
   jitter_ms_ = jitter_ms;
   jitter_source_.seed(seed);
+}
+
+void MemoryRoomServer::set_inbound_jitter(int64_t jitter_ms, uint32_t seed) {
+  inbound_jitter_ms_ = jitter_ms;
+  inbound_source_.seed(seed);
+}
+
+// Bytes read from a game (or its close) reach the core once their drawn
+// delay has passed, never before what the game wrote earlier; a connection
+// the core has ended meanwhile takes nothing more.
+void MemoryRoomServer::arrive(room::ConnectionId id, std::string bytes, bool closed) {
+  const int64_t now = loop_.now_ms();
+  int64_t& last = last_arrival_[id];
+  last = std::max(last, now + std::uniform_int_distribution<int64_t>(0, inbound_jitter_ms_)(inbound_source_));
+  loop_.add_timer(last - now, false, [this, id, bytes = std::move(bytes), closed,
+                                      alive = std::weak_ptr<int>(alive_)] {
+    if (alive.expired() || !connections_.contains(id)) return;
+    if (closed) return drop(id, true);
+    core_.on_bytes(id, bytes, loop_.now_ms());
+  });
 }
 
 void MemoryRoomServer::deliver(room::ConnectionId id, std::string bytes, bool then_close) {

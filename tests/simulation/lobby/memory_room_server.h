@@ -32,6 +32,9 @@ class MemoryRoomServer final : public room::Outlet {
   // source seeded with `seed`; deliveries to one connection keep their
   // order, as TCP keeps it.
   void set_jitter(int64_t jitter_ms, uint32_t seed);
+  // The same on the way in: what a game writes reaches the core after a
+  // further 0..jitter_ms, in the order written, and so does its close.
+  void set_inbound_jitter(int64_t jitter_ms, uint32_t seed);
   ~MemoryRoomServer() override;
   MemoryRoomServer(const MemoryRoomServer&) = delete;
   MemoryRoomServer& operator=(const MemoryRoomServer&) = delete;
@@ -78,12 +81,16 @@ class MemoryRoomServer final : public room::Outlet {
   void deliver(room::ConnectionId id, std::string bytes, bool then_close);
   void flush(room::ConnectionId id);
   void drop(room::ConnectionId id, bool tell_core);
+  void arrive(room::ConnectionId id, std::string bytes, bool closed);
 
   EventLoop& loop_;
   int64_t delay_ms_;
   int64_t jitter_ms_ = 0;
   std::mt19937 jitter_source_;
   std::map<room::ConnectionId, int64_t> last_delivery_;
+  int64_t inbound_jitter_ms_ = 0;
+  std::mt19937 inbound_source_;
+  std::map<room::ConnectionId, int64_t> last_arrival_;
   bool silent_;
   RoomListAnswer room_list_answer_ = RoomListAnswer::list;
   asio::ip::tcp::acceptor acceptor_;

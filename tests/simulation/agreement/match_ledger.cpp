@@ -1,0 +1,275 @@
+#include "tests/simulation/agreement/match_ledger.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "client/match/wire_values.h"
+#include "client/shell/game_root.h"
+
+namespace boomgrid::agreement {
+namespace {
+
+constexpr int max_players = 4;
+
+bool in_running_match(GameRoot& game) {
+  const MatchFields& fields = game.match.fields;
+  return game.current_screen() == Screen::match && fields.state.game_state == rules::GameState::running &&
+         fields.state.match_start_timer > 0;
+}
+
+bool crowned(GameRoot& game, int plid) {
+  DisplayObject* winner =
+      game.stage().root().find_path("bg.player_" + std::to_string(plid) + ".animation_match_winner");
+  return winner != nullptr && winner->is_playing();
+}
+
+// Presence on the arena: the fuse changes when a flame sets a bomb off.
+std::tuple<int, int, int, int, std::string> lying(const BombKey& key) {
+  return {key.owner, key.x, key.y, key.type, key.trap_id};
+}
+
+BombKey key_of(const rules::Bomb& bomb) {
+  return {bomb.player_id, bomb.tile.x, bomb.tile.y, bomb.bomb_type, bomb.is_trap() ? 0 : bomb.exp_tms, bomb.trap_id};
+}
+
+std::string describe(const BombKey& key) {
+  std::ostringstream text;
+  text << (key.type == rules::bomb_type_trap ? "trap " + key.trap_id : "bomb") << " of player " << key.owner << " at ("
+       << key.x << "," << key.y << ") fuse " << key.fuse;
+  return text.str();
+}
+
+std::string describe(const PackKey& key) {
+  return "pack kind " + std::to_string(key.kind) + " at (" + std::to_string(key.x) + "," + std::to_string(key.y) + ")";
+}
+
+std::string list(const std::set<int>& ids) {
+  std::string text = "{";
+  for (int id : ids) text += (text.size() > 1 ? "," : "") + std::to_string(id);
+  return text + "}";
+}
+
+}  // namespace
+
+GameView* MatchLedger::current(GameTrack& track) { return track.matches.empty() ? nullptr : &track.matches.back(); }
+
+void MatchLedger::sample(int index, GameRoot& game, bool took_bonus) {
+  GameTrack& track = games_.at(static_cast<size_t>(index));
+  const SharedTable& table = game.kit.shared_table;
+  const MatchFields& fields = game.match.fields;
+  const bool running = in_running_match(game);
+  // A match begins when the state turns to running; the creator's start time
+  // reaches the others a moment later, so it is read on while running.
+  if (running && !track.running) {
+    GameView view;
+    view.match_start_timer = fields.state.match_start_timer;
+    view.plid = game.kit.plid;
+    view.began_tms = static_cast<int64_t>(table_number(table, "tms"));
+    track.matches.push_back(std::move(view));
+    track.bombs_now.clear();
+    track.packs_now.clear();
+    track.dead_now.clear();
+  }
+  GameView* view = current(track);
+  if (view == nullptr) return;
+  if (running) view->match_start_timer = fields.state.match_start_timer;
+  const bool ending = track.running && !running && !view->ended;
+  track.running = running;
+
+  // Bombs: one that lies now and did not lie after the last frame was created.
+  std::set<BombKey> now;
+  std::set<std::tuple<int, int, int, int, std::string>> lying_before;
+  for (const BombKey& key : track.bombs_now) lying_before.insert(lying(key));
+  for (const rules::Bomb& bomb : fields.combat.bomb_field.bombs) {
+    const BombKey key = key_of(bomb);
+    now.insert(key);
+    if (!lying_before.contains(lying(key))) ++view->bombs_created[key];
+  }
+  // Keep the fuse a bomb was created with, so a bomb set off is not new.
+  std::set<BombKey> kept;
+  for (const BombKey& key : now) {
+    auto before = std::find_if(track.bombs_now.begin(), track.bombs_now.end(),
+                               [&](const BombKey& old) { return lying(old) == lying(key); });
+    kept.insert(before != track.bombs_now.end() ? *before : key);
+  }
+  track.bombs_now = std::move(kept);
+
+  // Deaths as the table says them, each counted when it turns to 1.
+  for (int id = 1; id <= max_players; ++id) {
+    const bool dead = table_is_one(table, pl(id, "dead"));
+    if (dead && !track.dead_now.contains(id)) {
+      ++view->deaths[id];
+      if (view->ended) view->late_deaths.insert(id);
+      view->killers[id] = static_cast<int>(table_number(table, pl(id, "killedby")));
+    }
+    if (dead) track.dead_now.insert(id);
+    else track.dead_now.erase(id);
+  }
+
+  if (ending) {
+    view->ended = true;
+    for (int id = 1; id <= max_players; ++id)
+      if (!track.dead_now.contains(id)) view->survivors.insert(id);
+  }
+  if (!running)
+    for (int id = 1; id <= max_players; ++id)
+      if (crowned(game, id)) view->crowned.insert(id);
+
+  // Packs on the floor; one gone in the frame the own bonus sound played,
+  // under the own player, was taken by this game's own player.
+  std::map<PackKey, int> packs;
+  for (const PackFigure& figure : fields.combat.bonus_pack_array)
+    ++packs[{figure.pack.tile.x, figure.pack.tile.y, figure.pack.kind}];
+  const rules::Tile own =
+      rules::tile_of(table_number(table, pl(view->plid, "x")), table_number(table, pl(view->plid, "y")));
+  for (const auto& [key, count] : packs)
+    if (count > track.packs_now[key]) view->packs_dropped[key] += count - track.packs_now[key];
+  for (const auto& [key, count] : track.packs_now) {
+    const int left = packs.contains(key) ? packs[key] : 0;
+    if (left < count && took_bonus && own.x == key.x && own.y == key.y) ++view->packs_taken_own[key];
+  }
+  track.packs_now = std::move(packs);
+
+  // The last digest stays until the next point: one of the match before is not this one's.
+  if (const auto& digest = fields.digest_points.last(); digest && digest->point >= view->began_tms)
+    view->digests[digest->point] = digest->hex;
+
+}
+
+int MatchLedger::matches_finished_everywhere() const {
+  size_t fewest = SIZE_MAX;
+  for (const GameTrack& track : games_) {
+    size_t finished = track.matches.size();
+    if (finished > 0 && !track.matches.back().ended) --finished;
+    fewest = std::min(fewest, finished);
+  }
+  return static_cast<int>(fewest);
+}
+
+std::vector<MatchVerdict> MatchLedger::judge(bool final) {
+  std::vector<MatchVerdict> verdicts;
+  const int finished = matches_finished_everywhere();
+  int started_everywhere = INT32_MAX;
+  for (const GameTrack& track : games_) started_everywhere = std::min(started_everywhere, int(track.matches.size()));
+  // A match is judged once every game has begun the next one (late messages
+  // of its end may still be arriving until then), or at the end of the run.
+  const int ready = final ? finished : std::min(finished, started_everywhere - 1);
+  for (; judged_ < ready; ++judged_) verdicts.push_back(judge_match(judged_));
+  return verdicts;
+}
+
+MatchVerdict MatchLedger::judge_match(int ordinal) const {
+  MatchVerdict verdict;
+  verdict.ordinal = ordinal;
+  std::vector<const GameView*> views;
+  for (const GameTrack& track : games_) views.push_back(&track.matches.at(static_cast<size_t>(ordinal)));
+  auto fault = [&](const std::string& text) { verdict.faults.push_back(text); };
+  const GameView& first = *views.front();
+
+  for (const GameView* view : views)
+    if (view->match_start_timer != first.match_start_timer)
+      fault("game " + std::to_string(view->plid) + " started at " + std::to_string(view->match_start_timer) +
+            ", game " + std::to_string(first.plid) + " at " + std::to_string(first.match_start_timer));
+
+  // Every bomb exactly once on every game.
+  std::set<BombKey> all_bombs;
+  for (const GameView* view : views)
+    for (const auto& [key, count] : view->bombs_created) {
+      all_bombs.insert(key);
+      if (count != 1)
+        fault(describe(key) + " created " + std::to_string(count) + " times on game " + std::to_string(view->plid));
+    }
+  for (const BombKey& key : all_bombs)
+    for (const GameView* view : views)
+      if (!view->bombs_created.contains(key)) fault(describe(key) + " never created on game " + std::to_string(view->plid));
+  verdict.bombs = static_cast<int>(all_bombs.size());
+
+  // Every death seen by all, once, with the same killer.
+  std::set<int> all_dead;
+  for (const GameView* view : views)
+    for (const auto& [victim, count] : view->deaths) {
+      all_dead.insert(victim);
+      if (count != 1)
+        fault("player " + std::to_string(victim) + " died " + std::to_string(count) + " times on game " +
+              std::to_string(view->plid));
+    }
+  for (int victim : all_dead)
+    for (const GameView* view : views) {
+      if (!view->deaths.contains(victim))
+        fault("game " + std::to_string(view->plid) + " never saw player " + std::to_string(victim) + " die");
+      else if (view->killers.at(victim) != first.killers.at(victim) && first.deaths.contains(victim))
+        fault("game " + std::to_string(view->plid) + " names killer " + std::to_string(view->killers.at(victim)) +
+              " of player " + std::to_string(victim) + ", game " + std::to_string(first.plid) + " " +
+              std::to_string(first.killers.at(victim)));
+    }
+  verdict.deaths = static_cast<int>(all_dead.size());
+
+  // One agreed winner, the one left standing, crowned on every game; none
+  // when nobody is. The winner's own game shows the crown only when it pays
+  // (not within the crown's protection time), so its own crown may be missing.
+  bool survivors_agree = true;
+  for (const GameView* view : views) survivors_agree = survivors_agree && view->survivors == first.survivors;
+  if (!survivors_agree) {
+    // Games that ended on the last-but-one death crowned a player whose own
+    // game saw it die too, its death reaching them after their end.
+    bool explained = true;
+    std::string text = "the last players died together:";
+    for (const GameView* view : views) {
+      std::set<int> alive_now;
+      for (int id : view->survivors)
+        if (!view->late_deaths.contains(id)) alive_now.insert(id);
+      explained = explained && alive_now.empty();
+      text += " game " + std::to_string(view->plid) + " ended with " + list(view->survivors) + ";";
+    }
+    if (explained) verdict.by_design.push_back(text);
+    else fault("games disagree on who is left: " + text);
+  }
+  for (const GameView* view : views) {
+    std::set<int> expected = view->survivors.size() == 1 ? view->survivors : std::set<int>{};
+    if (view->crowned == expected) continue;
+    if (view->crowned.empty() && expected.size() == 1 && *expected.begin() == view->plid) {
+      ++verdict.own_crown_held_back;
+      continue;
+    }
+    fault("game " + std::to_string(view->plid) + " crowns " + list(view->crowned) + " with " + list(view->survivors) +
+          " left");
+  }
+  if (survivors_agree && first.survivors.size() == 1) verdict.winner = *first.survivors.begin();
+  if (survivors_agree && first.survivors.size() > 1) fault("the match ended with several players left");
+
+  // Every digest point that several games made holds the same digest.
+  std::map<int64_t, std::map<std::string, std::vector<int>>> points;
+  for (const GameView* view : views)
+    for (const auto& [point, hex] : view->digests) points[point][hex].push_back(view->plid);
+  for (const auto& [point, digests] : points) {
+    size_t holders = 0;
+    for (const auto& [hex, plids] : digests) holders += plids.size();
+    if (holders < 2) continue;
+    ++verdict.digest_points;
+    if (digests.size() > 1) {
+      std::string text = "digest point " + std::to_string(point) + " differs:";
+      for (const auto& [hex, holders] : digests) {
+        text += " " + hex + " on";
+        for (int plid : holders) text += " " + std::to_string(plid);
+      }
+      fault(text);
+    }
+  }
+
+  // Packs: dropped alike everywhere; a pack given to more players than
+  // dropped is the disagreement the design allows (each game hands out the
+  // packs under its own player from its own view of the others).
+  for (const GameView* view : views)
+    if (view->packs_dropped != first.packs_dropped)
+      fault("game " + std::to_string(view->plid) + " dropped other packs than game " + std::to_string(first.plid));
+  for (const auto& [key, dropped] : first.packs_dropped) {
+    verdict.packs += dropped;
+    int takers = 0;
+    for (const GameView* view : views) takers += view->packs_taken_own.contains(key) ? view->packs_taken_own.at(key) : 0;
+    if (takers > dropped)
+      verdict.by_design.push_back(describe(key) + " taken by " + std::to_string(takers) + " players");
+  }
+  return verdict;
+}
+
+}  // namespace boomgrid::agreement

@@ -1,0 +1,102 @@
+#pragma once
+// What each game of one room saw of each match, written down after every
+// frame of every game, and the comparison of the games once a match is
+// over: the bombs each created (and how often), the deaths, the crown, the
+// digest points, and the bonus packs with who gave himself each one.
+//
+// Matches are told apart by their order on each game (the n-th time the
+// game's match state turned to running), so a game that misses a match
+// start shows up as a disagreement rather than being lined up silently.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "client/match/rules/arena_grid.h"
+
+namespace boomgrid {
+class GameRoot;
+}
+
+namespace boomgrid::agreement {
+
+// A bomb as every client holds it: the owner, the tile, bomb or trap, and
+// the fuse it was created with (or the trap's id).
+struct BombKey {
+  int owner = 0;
+  int x = 0, y = 0;
+  int type = 0;
+  int64_t fuse = 0;
+  std::string trap_id;
+  auto operator<=>(const BombKey&) const = default;
+};
+
+struct PackKey {
+  int x = 0, y = 0;
+  int kind = 0;
+  auto operator<=>(const PackKey&) const = default;
+};
+
+// One game's view of one match.
+struct GameView {
+  int64_t match_start_timer = 0;
+  int64_t began_tms = 0;                 // the shared clock when this game's match began
+  std::map<BombKey, int> bombs_created;  // how often each appeared
+  std::map<int, int> deaths;             // victim -> times seen dying
+  std::map<int, int> killers;            // victim -> pl<N>killedby as this game read it
+  std::set<int> crowned;
+  std::map<int64_t, std::string> digests;  // point -> hex
+  std::map<PackKey, int> packs_dropped;    // how often each tile and kind was dropped
+  std::map<PackKey, int> packs_taken_own;  // picked up by this game's own player
+  int plid = 0;
+  bool ended = false;          // the game's state left running at the end of the match
+  std::set<int> survivors;     // not dead on this game when its match ended
+  std::set<int> late_deaths;   // deaths this game learned of after its match had ended
+};
+
+// The verdict on one match across the games.
+struct MatchVerdict {
+  int ordinal = 0;
+  std::vector<std::string> faults;       // what must never happen
+  std::vector<std::string> by_design;    // disagreements the design allows
+  int own_crown_held_back = 0;           // the winner's own game paid nothing, so showed no crown
+  int bombs = 0;
+  int deaths = 0;
+  int digest_points = 0;
+  int packs = 0;
+  std::optional<int> winner;  // the one crowned, if any
+};
+
+class MatchLedger {
+ public:
+  explicit MatchLedger(int games) : games_(static_cast<size_t>(games)) {}
+
+  // After game `index`'s frame. `took_bonus` says that its own player got a
+  // bonus in this frame (the bonus sound played while it ran).
+  void sample(int index, GameRoot& game, bool took_bonus);
+
+  // The matches every game has finished (ended and started the next, or ended
+  // when `final` is given) that were not judged yet, judged now.
+  std::vector<MatchVerdict> judge(bool final = false);
+
+  [[nodiscard]] int matches_finished_everywhere() const;
+
+ private:
+  struct GameTrack {
+    std::vector<GameView> matches;
+    bool running = false;
+    std::set<BombKey> bombs_now;
+    std::map<PackKey, int> packs_now;
+    std::set<int> dead_now;
+  };
+  GameView* current(GameTrack& track);
+  MatchVerdict judge_match(int ordinal) const;
+
+  std::vector<GameTrack> games_;
+  int judged_ = 0;
+};
+
+}  // namespace boomgrid::agreement
