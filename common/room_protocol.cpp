@@ -82,10 +82,15 @@ std::optional<Line> request_of(std::string_view line) {
 }
 
 Line room_line_of(std::string_view payload) {
-  if (payload == keyword_of(Line::quit)) return Line::quit;
-  if (payload.starts_with(rule_of(Line::whisper).keyword)) return Line::whisper;
-  if (payload == keyword_of(Line::heartbeat)) return Line::heartbeat;
-  if (payload.starts_with(rule_of(Line::dynamic_arguments).keyword)) return Line::dynamic_arguments;
+  // Looked up in the table once, at compile time: this runs for every line.
+  static constexpr std::string_view quit = keyword_of(Line::quit);
+  static constexpr std::string_view whisper = rule_of(Line::whisper).keyword;
+  static constexpr std::string_view heartbeat = keyword_of(Line::heartbeat);
+  static constexpr std::string_view dynamic_arguments = rule_of(Line::dynamic_arguments).keyword;
+  if (payload == quit) return Line::quit;
+  if (payload.starts_with(whisper)) return Line::whisper;
+  if (payload == heartbeat) return Line::heartbeat;
+  if (payload.starts_with(dynamic_arguments)) return Line::dynamic_arguments;
   return Line::room_wide;
 }
 

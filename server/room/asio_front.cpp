@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <system_error>
+#include <utility>
 
 namespace boomgrid::room {
 
@@ -54,12 +56,16 @@ AsioFront::AsioFront(asio::io_context& io, FrontSettings settings, LogSink log)
       settings_(settings),
       log_(std::move(log)),
       acceptor_(io),
-      tick_timer_(io),
       accept_retry_timer_(io),
-      ready_set_(io, ::epoll_create1(EPOLL_CLOEXEC)),
-      read_buffer_(read_buffer_size) {}
+      ready_set_(::epoll_create1(EPOLL_CLOEXEC)),
+      read_buffer_(read_buffer_size) {
+  if (ready_set_ < 0) throw std::system_error(errno, std::generic_category(), "epoll_create1");
+}
 
-AsioFront::~AsioFront() { stop(); }
+AsioFront::~AsioFront() {
+  stop();
+  ::close(ready_set_);
+}
 
 asio::ip::tcp::endpoint AsioFront::listen(const asio::ip::tcp::endpoint& endpoint) {
   acceptor_.open(endpoint.protocol());
@@ -68,20 +74,43 @@ asio::ip::tcp::endpoint AsioFront::listen(const asio::ip::tcp::endpoint& endpoin
   acceptor_.listen(asio::socket_base::max_listen_connections);
   stopped_ = false;
   accept_next();
-  schedule_tick();
-  watch_ready_set();
+  next_tick_at_ = now() + settings_.tick_interval_ms;
   return acceptor_.local_endpoint();
+}
+
+void AsioFront::run() {
+  while (!io_.stopped()) {
+    serve_ready(static_cast<int>(std::clamp<Millis>(next_tick_at_ - now(), 0, settings_.tick_interval_ms)));
+    run_tick_if_due();
+    flush();
+  }
+}
+
+void AsioFront::run_tick_if_due() {
+  const Millis at = now();
+  if (at < next_tick_at_) return;
+  largest_tick_lag_ = std::max(largest_tick_lag_, at - next_tick_at_);
+  next_tick_at_ += settings_.tick_interval_ms;
+  // A loop that fell behind skips the missed ticks instead of running them all.
+  if (next_tick_at_ <= at) next_tick_at_ = at + settings_.tick_interval_ms;
+  if (!stopped_ && service_ != nullptr) service_->on_tick(at);
+  io_.poll();
+  if (dirty_.empty()) bury_finished();
+}
+
+Millis AsioFront::take_largest_tick_lag() {
+  return std::exchange(largest_tick_lag_, 0);
 }
 
 void AsioFront::stop() {
   stopped_ = true;
   asio::error_code ignored;
   acceptor_.close(ignored);
-  tick_timer_.cancel();
   accept_retry_timer_.cancel();
   for (std::unique_ptr<Connection>& connection : table_) {
     if (!connection) continue;
     connection->dead = true;
+    ::epoll_ctl(ready_set_, EPOLL_CTL_DEL, connection->fd, nullptr);
     ::close(connection->fd);
     if (connection->linger) connection->linger->cancel();
     finished_.push_back(std::move(connection));
@@ -91,7 +120,6 @@ void AsioFront::stop() {
   free_slots_.clear();
   dirty_.clear();
   open_count_ = 0;
-  ready_set_.cancel(ignored);
 }
 
 void AsioFront::stop_accepting() {
@@ -140,7 +168,7 @@ void AsioFront::on_accepted(asio::ip::tcp::socket socket) {
   epoll_event event{};
   event.events = EPOLLIN;
   event.data.u64 = id;
-  ::epoll_ctl(ready_set_.native_handle(), EPOLL_CTL_ADD, fd, &event);
+  ::epoll_ctl(ready_set_, EPOLL_CTL_ADD, fd, &event);
   if (service_ != nullptr) service_->on_connect(id, remote.address().to_string(), now());
 }
 
@@ -148,7 +176,7 @@ void AsioFront::watch(const Connection& connection, bool writable) {
   epoll_event event{};
   event.events = writable ? EPOLLIN | EPOLLOUT : EPOLLIN;
   event.data.u64 = connection.id;
-  ::epoll_ctl(ready_set_.native_handle(), EPOLL_CTL_MOD, connection.fd, &event);
+  ::epoll_ctl(ready_set_, EPOLL_CTL_MOD, connection.fd, &event);
 }
 
 AsioFront::Connection* AsioFront::find(ConnectionId id) const {
@@ -158,20 +186,9 @@ AsioFront::Connection* AsioFront::find(ConnectionId id) const {
   return connection != nullptr && connection->id == id ? connection : nullptr;
 }
 
-void AsioFront::watch_ready_set() {
-  if (ready_set_watched_ || stopped_) return;
-  ready_set_watched_ = true;
-  ready_set_.async_wait(asio::posix::descriptor_base::wait_read, [this](const asio::error_code& error) {
-    ready_set_watched_ = false;
-    if (error || stopped_) return;
-    serve_ready();
-    watch_ready_set();
-  });
-}
-
-void AsioFront::serve_ready() {
-  std::array<epoll_event, ready_per_round> events{};
-  int count = ::epoll_wait(ready_set_.native_handle(), events.data(), ready_per_round, 0);
+void AsioFront::serve_ready(int timeout_ms) {
+  std::array<epoll_event, ready_per_round> events;
+  int count = ::epoll_wait(ready_set_, events.data(), ready_per_round, timeout_ms);
   for (int i = 0; i < count; ++i) {
     const epoll_event& event = events[static_cast<std::size_t>(i)];
     Connection* connection = find(event.data.u64);
@@ -249,19 +266,15 @@ void AsioFront::close(ConnectionId id) {
 }
 
 void AsioFront::mark_dirty(Connection& connection) {
-  if (!connection.dirty) {
-    connection.dirty = true;
-    dirty_.push_back(&connection);
-  }
-  if (flush_posted_) return;
-  flush_posted_ = true;
-  // Runs after the completions that are already due, so everything they send
-  // to one receiver leaves in one write.
-  asio::post(io_, [this] { flush(); });
+  // Written at the end of the loop's round, so everything the round sends to
+  // one receiver leaves in one write.
+  if (connection.dirty) return;
+  connection.dirty = true;
+  dirty_.push_back(&connection);
 }
 
 void AsioFront::flush() {
-  flush_posted_ = false;
+  if (dirty_.empty() && round_bytes_.empty()) return;
   // Nothing here calls into the service (drops report later), so no line
   // joins the round while it is written out.
   for (Connection* connection : dirty_) {
@@ -284,7 +297,7 @@ void AsioFront::write_round(Connection& connection) {
   // While the socket is still taking an earlier backlog, nothing may overtake it.
   bool blocked = !connection.backlog.empty();
   while (!blocked && first < slices.size()) {
-    std::array<iovec, 64> gather{};
+    std::array<iovec, 64> gather;  // only the first `count` are filled and passed
     std::size_t count = 0;
     std::size_t total = 0;
     for (std::size_t i = first; i < slices.size() && count < gather.size(); ++i, ++count) {
@@ -360,7 +373,7 @@ void AsioFront::finish(Connection& connection) {
   connection.dead = true;
   --open_count_;
   if (connection.linger) connection.linger->cancel();
-  ::epoll_ctl(ready_set_.native_handle(), EPOLL_CTL_DEL, connection.fd, nullptr);
+  ::epoll_ctl(ready_set_, EPOLL_CTL_DEL, connection.fd, nullptr);
   ::close(connection.fd);
   connection.slices.clear();
   connection.queued = 0;
@@ -389,16 +402,6 @@ void AsioFront::drop(Connection& connection, bool inside_service) {
   } else {
     service_->on_close(id, now());
   }
-}
-
-void AsioFront::schedule_tick() {
-  tick_timer_.expires_after(std::chrono::milliseconds(settings_.tick_interval_ms));
-  tick_timer_.async_wait([this](const asio::error_code& error) {
-    if (error || stopped_) return;
-    if (service_ != nullptr) service_->on_tick(now());
-    if (dirty_.empty()) bury_finished();
-    schedule_tick();
-  });
 }
 
 Millis AsioFront::now() {

@@ -4,9 +4,13 @@
 // the service sends.
 //
 // The fan-out is where a room server spends its time, so it is kept cheap:
-// - the connections' sockets sit in an epoll set of the front's own, which
-//   the io_context watches as one descriptor: one wake-up serves every
-//   connection that is ready, without a re-arming call per read;
+// - the connections' sockets sit in an epoll set of the front's own, and the
+//   loop (run) sleeps on that set alone: one epoll_wait per round serves every
+//   connection that is ready. The io_context (accepting, timers, the admin
+//   listener, signals, work posted from other threads) is polled once per
+//   tick, so its handlers run at most one tick late; watching it as one more
+//   descriptor of Asio's own would cost a second epoll_wait and a re-arming
+//   epoll_ctl in every round;
 // - reads land in one buffer shared by every connection (the service keeps
 //   only an unfinished line), so an idle connection holds no read buffer;
 // - every line sent during one round of the loop is copied once into the
@@ -41,9 +45,17 @@ class AsioFront final : public Outlet {
   // The service is made after the front (it needs the front as its outlet).
   void attach(LineService& service) { service_ = &service; }
 
-  // Binds and starts accepting and ticking. Port 0 takes a free port; the
-  // bound endpoint is returned.
+  // Binds and starts accepting. Port 0 takes a free port; the bound endpoint
+  // is returned.
   asio::ip::tcp::endpoint listen(const asio::ip::tcp::endpoint& endpoint);
+
+  // The loop: serves connections and ticks, and polls the io_context once per
+  // tick, until the io_context is stopped (keep work on it meanwhile, or it
+  // stops by itself once it has nothing to do).
+  void run();
+
+  // The largest lateness of a tick since the last call, and starts again.
+  [[nodiscard]] Millis take_largest_tick_lag();
 
   // Stops accepting and drops every connection without telling the service.
   void stop();
@@ -71,8 +83,8 @@ class AsioFront final : public Outlet {
   [[nodiscard]] Connection* find(ConnectionId id) const;
   [[nodiscard]] std::uint32_t copy_into_round(std::string_view bytes);
   void queue(Connection& connection, Slice slice);
-  void watch_ready_set();
-  void serve_ready();
+  void serve_ready(int timeout_ms);
+  void run_tick_if_due();
   void read_ready(Connection& connection);
   void watch(const Connection& connection, bool writable);
   void mark_dirty(Connection& connection);
@@ -86,7 +98,6 @@ class AsioFront final : public Outlet {
   // already asked to close it.
   void drop(Connection& connection, bool inside_service);
   void bury_finished();
-  void schedule_tick();
   [[nodiscard]] static Millis now();
   void log(const std::string& line) const;
 
@@ -95,10 +106,10 @@ class AsioFront final : public Outlet {
   LogSink log_;
   LineService* service_ = nullptr;
   asio::ip::tcp::acceptor acceptor_;
-  asio::steady_timer tick_timer_;
   asio::steady_timer accept_retry_timer_;
-  asio::posix::stream_descriptor ready_set_;  // the front's epoll set of connections
-  bool ready_set_watched_ = false;
+  int ready_set_;  // the front's epoll set of connections
+  Millis next_tick_at_ = 0;
+  Millis largest_tick_lag_ = 0;
   // Slot i holds the connection whose id has i in its low 32 bits; the high
   // bits count the slot's earlier tenants, so an id is never reused.
   std::vector<std::unique_ptr<Connection>> table_;
@@ -110,7 +121,6 @@ class AsioFront final : public Outlet {
   std::vector<Connection*> dirty_;
   std::string round_bytes_;  // every line sent in this round, once
   std::vector<char> read_buffer_;
-  bool flush_posted_ = false;
   bool stopped_ = false;
   std::uint64_t queues_dropped_ = 0;
 };

@@ -20,6 +20,8 @@
 
 namespace boomgrid::room::detail {
 
+struct Room;
+
 struct Client {
   Client(ConnectionId id_, std::string address_, const RoomSettings& settings, Millis now)
       : id(id_),
@@ -38,6 +40,7 @@ struct Client {
   Millis opened_at;
   Millis last_line_at;  // idle time counts from here
   RoomId room = 0;      // 0 while in the lobby
+  Room* seat_room = nullptr;  // that room while seated (rooms live in a node-based map), so relaying needs no look-up
   int slot = 0;         // 1-based while seated
   std::int64_t user_id = 0;
   std::string user_name;

@@ -68,7 +68,7 @@ std::optional<asio::ip::tcp::endpoint> RoomServer::listen_admin() {
 void RoomServer::run() {
   auto guard = asio::make_work_guard(io_);
   running_ = true;
-  io_.run();
+  front_.run();
   running_ = false;
 }
 
@@ -123,13 +123,14 @@ void RoomServer::watch_drain() {
   });
 }
 
+// The loop's lag is how late its ticks ran (the front sleeps until the next
+// one is due); collected here every lag_period into windows of lag_window.
 void RoomServer::measure_lag() {
-  lag_due_ = Steady::now() + lag_period;
-  lag_timer_.expires_at(lag_due_);
+  lag_timer_.expires_after(lag_period);
   lag_timer_.async_wait([this](const asio::error_code& error) {
     if (error) return;
     const auto now = Steady::now();
-    const auto lag = std::max(Steady::duration::zero(), now - lag_due_);
+    const Steady::duration lag = std::chrono::milliseconds(front_.take_largest_tick_lag());
     if (now - lag_window_began_ >= lag_window) {
       lag_previous_max_ = lag_window_max_;
       lag_window_max_ = {};
@@ -195,7 +196,7 @@ std::string RoomServer::metrics_text() const {
              "Connections dropped because they stopped reading (write queue over its cap).");
   out.sample("boomgrid_room_write_queues_dropped_total", front_.queues_dropped());
   out.family("boomgrid_room_event_loop_lag_seconds", "gauge",
-             "Largest lateness of a 100 ms timer over the last 10 to 20 seconds.");
+             "Largest lateness of the event loop's tick over the last 10 to 20 seconds.");
   out.sample("boomgrid_room_event_loop_lag_seconds", lag_seconds());
   out.family("boomgrid_room_draining", "gauge", "1 once SIGTERM has been received.");
   out.sample("boomgrid_room_draining", static_cast<std::uint64_t>(draining_ ? 1 : 0));

@@ -75,7 +75,6 @@ class RoomServer {
   std::atomic<bool> running_{false};
   bool draining_ = false;
   Steady::time_point drain_began_;
-  Steady::time_point lag_due_;            // when the lag timer should have fired
   Steady::duration lag_window_max_{};     // largest lag of this window and the one before
   Steady::duration lag_previous_max_{};
   Steady::time_point lag_window_began_;

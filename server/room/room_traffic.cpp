@@ -16,6 +16,7 @@ void RoomEngine::seat(Client& client, Room& room, int slot, std::int64_t user_id
   ++players_;
   room_list_stale_ = true;
   client.room = room.id;
+  client.seat_room = &room;
   client.slot = slot;
   client.user_id = user_id;
   client.user_name = user_name;
@@ -39,6 +40,7 @@ void RoomEngine::unseat(Client& client) {
   if (client.room == 0) return;
   auto found = rooms_.find(client.room);
   client.room = 0;
+  client.seat_room = nullptr;
   if (found == rooms_.end()) return;
   Room& room = found->second;
   room.slots[static_cast<size_t>(client.slot - 1)] = nullptr;
@@ -108,15 +110,14 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis 
 }
 
 void RoomEngine::relay(const Client& sender, std::string_view line, Millis now) {
-  auto found = rooms_.find(sender.room);
-  if (found == rooms_.end()) return;
+  if (sender.seat_room == nullptr) return;
   relay_buffer_.assign(line);
   relay_buffer_.push_back('\n');
   // Receivers owed the clock get it first; then one send of the line to all,
   // so the front can keep a single copy of each for every receiver.
   receivers_.clear();
   clock_receivers_.clear();
-  for (Client* other : found->second.slots) {
+  for (Client* other : sender.seat_room->slots) {
     if (other == nullptr || other == &sender) continue;
     receivers_.push_back(other->id);
     if (other->clock_owed) {
@@ -134,9 +135,8 @@ void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_v
     drop_line(sender, "whisper sender");
     return;
   }
-  auto found = rooms_.find(sender.room);
-  if (found == rooms_.end()) return;
-  const Room& room = found->second;
+  if (sender.seat_room == nullptr) return;
+  const Room& room = *sender.seat_room;
   // A kick aimed at an empty slot names slot 0; such whispers reach nobody.
   if (parsed->target < 1 || parsed->target > room.player_limit()) return;
   Client* target = room.slots[static_cast<size_t>(parsed->target - 1)];
