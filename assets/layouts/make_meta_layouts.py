@@ -52,6 +52,7 @@ def score_list(heading_name, heading, list_name, x):
 
 def highscore_panel():
     kids = titled(HS_W, HS_H, "txt_highscore_title", "Highscore List")
+    kids.insert(-2, bitmap("ui/panel_pattern_highscores", 3, 53))
     kids += score_list("txt_today", "Today", "show_daily", 26)
     kids += score_list("txt_all_time", "All Time", "show_all_time", HS_W - 26 - LIST_W)
     kids.append(round_button("button_close", HS_W - 52, 9, 34, RED, RED_DARK, CLOSE))
@@ -70,9 +71,10 @@ def highscore_button():
 POWERUPS = ["shield", "bomb_up", "speed_up", "fire_up", "trap", "invisibility"]  # icon numbers 1..6
 
 
-def powerup_icon(name, x, y, scale=0.75):
-    """One look per icon number, each the kind's large picture."""
-    looks = [bitmap("match/powerup_%s_large" % kind, 0, 0, frames=[i + 1, i + 1], scale=scale)
+def powerup_icon(name, x, y, scale=0.75, picture="large"):
+    """One look per icon number, each the kind's picture: its large icon, or
+    the store's card of the kind on sale."""
+    looks = [bitmap("match/powerup_%s_%s" % (kind, picture), 0, 0, frames=[i + 1, i + 1], scale=scale)
              for i, kind in enumerate(POWERUPS)]
     return clip(name, x, y, looks, looks=len(POWERUPS))
 
@@ -99,7 +101,7 @@ def store_item(k):
     y = ((k - 1) // 2) * 104
     return clip("gui_powerup_store_item%d" % k, x, y, [
         rrect(0, 0, 266, 98, WHITE, radius=10, fill_alpha=0.75, line=INK, line_width=2),
-        powerup_icon("gui_powerup_store_icon_holder", 8, 10),
+        powerup_icon("gui_powerup_store_icon_holder", 6, 6, scale=1.0, picture="card"),
         text("powerup_name", 62, 8, 196, 22, "", size=15),
         text("powerup_description", 62, 30, 196, 20, "", size=13, color=NAVY),
         bitmap("ui/icon_coin", 10, 62, scale=0.75),
@@ -110,7 +112,8 @@ def store_item(k):
 
 def powerups_content():
     """The inside of gui_my_powerups: look 1 the inventory, look 2 the store."""
-    kids = [dict(inventory_row(k), frames=[1, 1]) for k in range(1, 7)]
+    kids = [bitmap("ui/panel_pattern_store", -20, -35)]
+    kids += [dict(inventory_row(k), frames=[1, 1]) for k in range(1, 7)]
     kids += [dict(store_item(k), frames=[2, 2]) for k in range(1, 5)]
     arrows = [("gui_powerup_store_page_prev", 150, "icon_arrow_left"), ("gui_powerup_store_page_next", 330, "icon_arrow_right")]
     for name, x, icon in arrows:
@@ -131,13 +134,14 @@ def badge_view(k):
     return clip("gui_badge_view%d" % k, col * 88, row * 114, [
         rrect(0, 0, 82, 108, WHITE, radius=10, fill_alpha=0.6, line=INK, line_width=2),
         {"type": "image_holder", "name": "gui_badge_holder", "x": 11, "y": 6, "w": 60, "h": 60},
-        text("txt_badge_name", 3, 68, 76, 38, "", size=11, align="center", multiline=True, wrap=True)])
+        # 80 wide at 10: the longest single word of a badge name (German) fits on its line
+        text("txt_badge_name", 1, 68, 80, 38, "", size=10, align="center", multiline=True, wrap=True)])
 
 
 def badge_list():
     """The inside of gui_my_badges: twelve views, and the one hidden loader
     the list's images come through one at a time."""
-    kids = [badge_view(k) for k in range(1, 13)]
+    kids = [bitmap("ui/panel_pattern_badges", -20, -35)] + [badge_view(k) for k in range(1, 13)]
     kids.append({"type": "image_holder", "name": "badge_loader", "x": 0, "y": 0, "w": 1, "h": 1, "visible": False})
     return {"w": 524, "h": 228, "children": kids}
 
@@ -162,6 +166,7 @@ MENU_X, MENU_Y, MENU_W, MENU_H = 187, 70, 360, 320
 def game_menu():
     """gui_main_menu: look 1 the menu, look 2 the options view."""
     kids = [dim(0.5)] + panel(MENU_X, MENU_Y, MENU_W, MENU_H)
+    kids.append(bitmap("ui/panel_pattern_menu", MENU_X + 3, MENU_Y + 53))
     kids.append(text("txt_menu", MENU_X + 16, MENU_Y + 12, MENU_W - 32, 30, "Menu", size=20, color=WHITE,
                      align="center", frames=[1, 1]))
     entries = [("gui_button_return_to_game", "txt_return_to_game", "Return to Game", GREEN, GREEN_DARK),
@@ -192,6 +197,7 @@ def help_panel():
     """help_controls: look 1 for keys, look 2 for touch."""
     x, y, w, h = 92, 40, 550, 380
     kids = [dim(0.45)] + panel(x, y, w, h)
+    kids.append(bitmap("ui/panel_pattern_help", x + 3, y + 53))
     kids.append(text("txt_instructions", x + 16, y + 12, w - 32, 30, "Instructions", size=20, color=WHITE,
                      align="center"))
     kids.append(text("txt_instructions_content", x + 20, y + 60, w - 40, 84, "", size=13, multiline=True,

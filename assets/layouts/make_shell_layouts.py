@@ -318,6 +318,7 @@ def credits_panel():
     # The roll climbs through a window below the header, clipped to it; it
     # starts 470 px down, below the window, and starts there again.
     roll = clip("gui_credits_scroller", 0, 470, [bitmap("ui/credits_roll", 0, 0)])
+    kids.append(bitmap("ui/credits_backdrop", 157, 84))
     kids.append({"type": "scroll", "name": "gui_credits_window", "x": 157, "y": 84, "w": 420, "h": 330,
                  "drag_scrolling": False, "children": [roll]})
     kids.append(round_button("gui_credits_exit_button", 545, 38, 34, RED, RED_DARK, [bitmap("ui/icon_close", 1, 1)]))

@@ -47,8 +47,26 @@ void Meta::gui_highscore_button_close_pressed() { close_gui_highscore(); }
 void Meta::open_gui_highscore() {
   get_alltime_high_score();
   get_daily_high_score();
-  if (DisplayPtr shown = highscores.gui_highscore.lock()) shown->visible = true;
+  if (DisplayPtr shown = highscores.gui_highscore.lock()) {
+    shown->visible = true;
+    raise_over_lobby_controls(*shown);
+  }
   if (DisplayObject* box = host_.meta_room_list_box()) box->visible = false;
+}
+
+// Over the lobby's buttons (more games, among them, lies where the lists
+// are), but under the game menu, which the settings button still opens.
+void Meta::raise_over_lobby_controls(DisplayObject& shown) {
+  DisplayObject* parent = shown.parent();
+  if (parent == nullptr) return;
+  const DisplayPtr menu = menus.gui_main_menu.lock();
+  const int below = menu != nullptr ? parent->child_index(*menu) : -1;
+  const int own = parent->child_index(shown);
+  if (below < 0) {
+    parent->set_child_index(shown, parent->num_children() - 1);
+  } else if (own < below) {
+    parent->set_child_index(shown, static_cast<size_t>(below - 1));
+  }
 }
 
 void Meta::close_gui_highscore() {

@@ -71,6 +71,7 @@ class Meta : public MetaFields, public MatchMeta {
   void gui_highscore_button_close_pressed();
   void open_gui_highscore();
   void close_gui_highscore();
+  void raise_over_lobby_controls(DisplayObject& shown);
   void get_alltime_high_score();
   void get_daily_high_score();
   void alltime_highscore_received(const FormFields& answer);

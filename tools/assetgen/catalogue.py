@@ -161,6 +161,9 @@ def _job_match_objects():
         out.append(("match/powerup_%s_large.png" % n, match.powerup_icon(n, 64),
                     {"role": "power-up icon powerup_%s (id %d), inventory and store size" % (n, i),
                      "clip": "power-up icon holder (large)", "look": i}))
+        out.append(("match/powerup_%s_card.png" % n, match.store_card(n),
+                    {"role": "store picture of powerup_%s (id %d): the kind on sale" % (n, i),
+                     "clip": "gui_powerup_store_icon_holder", "look": i}))
     out.append(("match/coin_silver.png", match.coin(False, 24), {"role": "silver coin, 1 coin"}))
     out.append(("match/coin_gold.png", match.coin(True, 24), {"role": "gold coin, 3 coins; the coin count icon"}))
     out.append(("match/coin_silver_large.png", match.coin(False, 48), {"role": "silver coin, large"}))
@@ -317,6 +320,10 @@ def _job_ui_screens():
         ("ui/room_wait_bg.png", screens.room_wait_background(), {"role": "room wait screen background"}),
         ("ui/credits_roll.png", screens.credits_roll(),
          {"role": "picture inside the rolling credits clip (gui_credits_scroller), transparent"}),
+        *[("ui/panel_pattern_%s.png" % name, screens.panel_pattern(name),
+           {"role": "faint motifs over the body of the %s panel" % name}) for name in screens.PANEL_PATTERNS],
+        ("ui/credits_backdrop.png", screens.credits_backdrop(),
+         {"role": "behind the credits roll's window (gui_credits_window): the arena's wall at night"}),
         ("ui/help_keys.png", screens.help_keys(), {"role": "controls help, keyboard (help_controls look 1)"}),
         ("ui/help_touch.png", screens.help_touch(), {"role": "controls help, touch (help_controls look 2)"}),
         ("ui/bar_back.png", screens.bar("back"), {"role": "level-up bar trough (gui_levelup_bar sits on it)"}),
@@ -370,10 +377,10 @@ def _job_maps():
 
 def _job_badges():
     out = []
-    for n in range(1, 25):
-        theme, tier, desc = badges.badge_role(n)
-        out.append(("badges/badge_%d.png" % n, badges.badge(n),
-                    {"role": "badge %d: %s, %s" % (n, desc, tier), "counter": theme, "tier": tier}))
+    for image, counter, tier_index, badge_id in badges.listed_badges():
+        desc, tier = badges.badge_role(counter, tier_index)
+        out.append(("badges/%s.png" % image, badges.badge(counter, tier_index),
+                    {"role": "badge %d: %s, %s" % (badge_id, desc, tier), "counter": counter, "tier": tier}))
     return out
 
 

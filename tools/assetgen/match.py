@@ -386,6 +386,49 @@ def powerup_icon(name, size=32):
     return c.image()
 
 
+def _powerup_emblem(c, name, cx, cy, k):
+    if name == "shield":
+        _shield_emblem(c, cx, cy, k * 1.05)
+    elif name == "bomb_up":
+        _icon_bomb(c, cx, cy, k)
+    elif name == "speed_up":
+        _icon_bolt(c, cx, cy, k * 1.1)
+    elif name == "fire_up":
+        _icon_flame(c, cx, cy, k)
+    elif name == "trap":
+        _trap_emblem(c, cx, cy, k * 1.1)
+    elif name == "invisibility":
+        _ghost(c, cx, cy, k * 1.05, alpha=0.85)
+        _sparkle(c, cx + 7 * k, cy - 7 * k, 2.6 * k)
+
+
+def store_card(name, size=50):
+    """The store's picture of a kind on sale: a rounded card in the kind's
+    colour with rays behind its emblem, drawn large, and a price-tag corner."""
+    c = Canvas(size, size)
+    s = size / 50.0
+    # the yellow bolt needs a deeper card than its icon's to stand out
+    col = darken(POWERUP_COLOURS[name], 0.22) if name == "speed_up" else POWERUP_COLOURS[name]
+    card = c.rect(2 * s, 2 * s, size - 2 * s, size - 2 * s, 9 * s)
+    c.paint(card, darken(col, 0.1), ow=1.0 * s, k=3 * s, shade=0.3, light=0.4)
+    cx = cy = size / 2
+    rays = np.zeros((c.H, c.W), np.float32)
+    for i in range(12):
+        a0 = math.radians(i * 30)
+        a1 = a0 + math.radians(12)
+        rays = np.maximum(rays, c.poly([(cx, cy), (cx + 40 * s * math.cos(a0), cy + 40 * s * math.sin(a0)),
+                                        (cx + 40 * s * math.cos(a1), cy + 40 * s * math.sin(a1))]))
+    c.fill(rays * c.rect(4 * s, 4 * s, size - 4 * s, size - 4 * s, 7 * s), lighten(col, 0.45), 0.35)
+    c.fill(blur(c.circle(cx, cy, 15 * s), 6), "#fffdf5", 0.7)
+    _powerup_emblem(c, name, cx, cy + 0.5 * s, 1.15 * s)
+    # a little tag in the corner: it is for sale
+    tag = c.poly([(size - 15 * s, 3 * s), (size - 3 * s, 3 * s), (size - 3 * s, 15 * s)])
+    c.paint(tag, "#ffd23f", ow=0.6 * s, k=1 * s)
+    c.fill(c.circle(size - 7 * s, 7 * s, 1.3 * s), INK)
+    c.sticker(0.8 * s)
+    return c.image()
+
+
 # ------------------------------------------------------- crown and shield
 
 def crown(w=32, h=24, shine=0.0):

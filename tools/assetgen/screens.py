@@ -164,6 +164,70 @@ CREDITS = [
 ]
 
 
+# Panel backgrounds: the motifs scattered faintly over each meta panel's body.
+PANEL_PATTERNS = {
+    "highscores": (709, 328, ("trophy", "crown", "star")),
+    "menu": (354, 264, ("settings", "gamepad", "music_on")),
+    "help": (544, 324, ("gamepad", "tap", "chat")),
+    "badges": (612, 270, ("medal", "star", "trophy")),
+    "store": (612, 270, ("coin", "powerups", "cart")),
+}
+
+
+def panel_pattern(name):
+    """A clear picture of a panel body's size with its motifs in ink at a low
+    opacity, staggered and tilted; the rim fades out so that the picture has
+    no edge of its own on the panel."""
+    w, h, motifs = PANEL_PATTERNS[name]
+    rnd = random.Random(sum(map(ord, name)))
+    out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    step = 58
+    for row, y in enumerate(range(14, h, step)):
+        for col, x in enumerate(range(14 + (row % 2) * step // 2, w, step)):
+            glyph = icons.icon(motifs[(row + col) % len(motifs)], 28).rotate(rnd.uniform(-18, 18), Image.BICUBIC,
+                                                                              expand=True)
+            alpha = np.asarray(glyph, np.float32)[:, :, 3] / 255.0
+            tile = np.zeros(alpha.shape + (4,), np.uint8)
+            tile[:, :, :3] = (38, 30, 72)
+            tile[:, :, 3] = np.clip(alpha * 0.09 * 255, 0, 255).astype(np.uint8)
+            out.alpha_composite(Image.fromarray(tile, "RGBA"), (x - glyph.width // 2, y - glyph.height // 2))
+    px = np.asarray(out, np.float32)
+    ys, xs = np.mgrid[0:h, 0:w]
+    edge = np.minimum.reduce([xs, w - 1 - xs, ys, h - 1 - ys]).astype(np.float32)
+    px[:, :, 3] *= np.clip(edge / 24.0, 0, 1)
+    return Image.fromarray(px.astype(np.uint8), "RGBA")
+
+
+# the glyph beside each heading of the credits roll
+CREDIT_ICONS = {"Game design and programming": "gamepad", "Art": "star", "Music and sound": "music_on",
+                "Built with": "settings", "Typeface": "info", "Play testers": "players",
+                "Thank you for playing!": "heart"}
+
+
+def credits_backdrop(w=420, h=330):
+    """Behind the rolling credits: the arena at night, seen over its wall,
+    so the light lettering of the roll reads on it."""
+    rnd = random.Random(1701)
+    c = Canvas(w, h, ss=2)
+    c.fill(c.rect(0, 0, w, h), c.vgrad("#1b1f4a", "#4a2d6e", 0, h))
+    for _ in range(70):
+        x, y, r = rnd.uniform(0, w), rnd.uniform(0, h * 0.75), rnd.uniform(0.5, 1.4)
+        c.fill(c.circle(x, y, r), "#fffdf5", rnd.uniform(0.35, 0.9))
+    c.fill(blur(c.circle(w * 0.8, h * 0.18, 26), 14), "#ffe9a8", 0.35)
+    c.paint(c.circle(w * 0.8, h * 0.18, 14), "#fff3c4", ow=0, k=3, gloss=0.3)
+    # the top of the arena's wall with its posts, and blocks behind it
+    for i, (bx, bw, bh) in enumerate(((10, 52, 40), (70, 40, 30), (300, 46, 36), (352, 58, 44))):
+        c.paint(c.rect(bx, h - 40 - bh, bx + bw, h - 38, 4), "#2a2450" if i % 2 else "#332a5c", ow=0.8, k=2,
+                shade=0.2, light=0.15)
+    c.paint(c.rect(-4, h - 44, w + 4, h + 4, 6), "#3b2a44", ow=1.0, k=4, shade=0.3, light=0.2)
+    for x in range(10, w, 40):
+        c.paint(c.circ(x, h - 34, 3.2), "#5d4866", ow=0.8, k=1.5, gloss=0.3)
+    # sleeping bombs on the wall
+    for x in (130, 232):
+        match._icon_bomb(c, x, h - 54, 1.1, plus=False)
+    return c.image()
+
+
 def credits_roll(w=420):
     """The picture inside the rolling credits clip (transparent background)."""
     import logo
@@ -181,6 +245,10 @@ def credits_roll(w=420):
             from gfx import dilate
             c.fill(dilate(m, 2 * c.ss), INK)
             c.fill(m, "#ffd23f")
+            if text in CREDIT_ICONS:
+                cols = np.nonzero(m.max(axis=0) > 0.5)[0]
+                left = cols.min() / c.ss if len(cols) else w / 2
+                _paste_img(c, icons.icon(CREDIT_ICONS[text], 24), left - 30, y + hh / 2 - 12)
         elif kind == "line":
             m = c.text_mask(text, w / 2, y + hh / 2, 17, FONT_REGULAR)
             from gfx import dilate

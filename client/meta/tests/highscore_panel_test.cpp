@@ -54,6 +54,29 @@ TEST(HighscorePanel, TheListsNeedNoSessionAndEachOpeningAsksAgain) {
   EXPECT_EQ(rig.host.calls.size(), 4U);
 }
 
+// The lobby's buttons below the lists (more games) stay under the open panel;
+// the game menu, which the settings button above it opens, stays over it.
+TEST(HighscorePanel, TheOpenPanelLiesOverTheLobbyButtonsAndUnderTheGameMenu) {
+  MetaRig rig;
+  DisplayObject& lobby = rig.make_lobby();
+  rig.meta.lobby_setup();
+  const auto index = [&](std::string_view name) {
+    const DisplayObject* found = lobby.find(name);
+    const DisplayObject* child = found;
+    while (child != nullptr && child->parent() != &lobby) child = child->parent();
+    return child != nullptr ? lobby.child_index(*child) : -1;
+  };
+  ASSERT_GE(index("gui_more_games_button_room_selection"), 0);
+  ASSERT_GE(index("gui_main_menu"), 0);
+  for (int opening = 0; opening < 2; ++opening) {
+    rig.meta.open_gui_highscore();
+    EXPECT_GT(index("gui_highscore"), index("gui_more_games_button_room_selection")) << opening;
+    EXPECT_GT(index("gui_highscore"), index("highscore_list_button")) << opening;
+    EXPECT_LT(index("gui_highscore"), index("gui_main_menu")) << opening;
+    rig.meta.close_gui_highscore();
+  }
+}
+
 TEST(HighscorePanel, AnotherLobbySetUpMakesNoSecondPanelAndHidesIt) {
   MetaRig rig;
   DisplayObject& lobby = rig.make_lobby();

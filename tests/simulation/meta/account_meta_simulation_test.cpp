@@ -1,7 +1,14 @@
 // A new player, logged in against the real web service: earns a badge and
 // finds it in the badge list with its image, buys a shield with coins and
-// sees it in the inventory, which the next match start is handed. In English
-// and in German, with screenshots of every panel.
+// sees it in the inventory, which the next match start is handed; earns every
+// badge there is and pages through them. In English and in German, with
+// screenshots of every panel.
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <set>
+
 #include "client/platform/display/controls.h"
 #include "tests/simulation/meta/account_steps.h"
 
@@ -88,6 +95,52 @@ TEST_P(AccountMeta, BuysAShieldWithCoinsAndFindsAnEarnedBadgeInTheList) {
                                     game.meta.store.my_powerups_array[0].duration == 2; }));
   ASSERT_TRUE(rig.tap(game, "gui_my_powerups_exit_button"));
   EXPECT_FALSE(LobbyRig::shown(game, "gui_my_powerups"));
+}
+
+// Every badge the service awards, earned at once: twelve on the first page
+// and eight on the second, each with its own picture and name.
+TEST_P(AccountMeta, EveryBadgeOfTheServiceIsListedOnTwoPagesWithItsOwnPicture) {
+  GameRoot& game = rig.add_game();
+  if (GetParam() == "de") {
+    game.apply_new_language_selection("German");
+    ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::start_screen && game.return_lang_txt("buy") == "Kaufen"; }));
+  }
+  log_in(game, "collector" + GetParam());
+  std::ifstream list(std::string(BOOMGRID_ASSETS_DIR) + "/content/badges.json");
+  const nlohmann::json badges = nlohmann::json::parse(list);
+  std::map<std::string, int64_t> highest;
+  for (const auto& badge : badges)
+    highest[badge["counter_name"]] = std::max<int64_t>(highest[badge["counter_name"]], badge["threshold"]);
+  for (const auto& [counter, threshold] : highest) game.meta.call_badge_increment_counter(counter, threshold);
+  rig.wait([] { return false; }, 500);
+
+  game.show_character_details_screen();
+  ASSERT_TRUE(rig.wait([&] { return !LobbyRig::shown(game, "gui_login_loading") &&
+                                    game.meta.badges.badge_objects.size() == badges.size(); }));
+  ASSERT_TRUE(rig.tap(game, "gui_my_badges_button"));
+  std::set<std::string> pictures;
+  for (const auto& entry : game.meta.badges.badge_objects) {
+    EXPECT_TRUE(entry.badge_displayobject) << entry.badge_image_url;
+    pictures.insert(entry.badge_image_url);
+  }
+  EXPECT_EQ(pictures.size(), badges.size());
+  const auto view = [&](int k, std::string_view part) { return "gui_badge_view" + std::to_string(k) + "." + std::string(part); };
+  for (int page = 0; page < 2; ++page) {
+    for (int k = 1; k <= 12; ++k) {
+      const size_t index = static_cast<size_t>(page * 12 + k - 1);
+      const std::string name = LobbyRig::text_of(game, view(k, "txt_badge_name"));
+      if (index < badges.size()) {
+        EXPECT_EQ(name, game.meta.badges.badge_objects[index].badge_name) << page << " " << k;
+        EXPECT_NE(name, "") << page << " " << k;
+      } else {
+        EXPECT_EQ(name, "") << page << " " << k;
+      }
+    }
+    EXPECT_EQ(LobbyRig::shown(game, "button_badgelist_down"), page == 0);
+    EXPECT_EQ(LobbyRig::shown(game, "button_badgelist_up"), page == 1);
+    EXPECT_TRUE(rig.screenshot(game, shot("badge_list_all_page" + std::to_string(page + 1))));
+    if (page == 0) ASSERT_TRUE(rig.tap(game, "button_badgelist_down"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccountMeta, ::testing::Values("en", "de"));

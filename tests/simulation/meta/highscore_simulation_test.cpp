@@ -78,6 +78,9 @@ TEST_P(MenuSimulation, TheMenusOptionsHelpRatingBubbleAndCreditsShowTheirTexts) 
   EXPECT_TRUE(LobbyRig::shown(game, "gui_credits"));
   for (int frame = 0; frame < 200; ++frame) game.on_frame();
   EXPECT_TRUE(rig.screenshot(game, "credits_" + GetParam()));
+  // Further up the roll: the headings with their glyphs over the night backdrop.
+  for (int frame = 0; frame < 420; ++frame) game.on_frame();
+  EXPECT_TRUE(rig.screenshot(game, "credits_rolling_" + GetParam()));
   ASSERT_TRUE(rig.tap(game, "gui_credits_exit_button"));
   EXPECT_FALSE(LobbyRig::shown(game, "gui_credits"));
 
