@@ -368,7 +368,13 @@ def powerup_icon(name, size=32):
     cx = cy = size / 2
     c.paint(c.circle(cx, cy, r), darken(col, 0.25), ow=0.9 * s, k=2 * s)
     c.paint(c.circle(cx, cy - 0.8 * s, r - 1.6 * s), col, ow=0, k=4 * s, gloss=0.5)
-    k = 0.72 * s
+    _powerup_emblem(c, name, cx, cy, 0.72 * s, s)
+    c.sticker(0.8 * s)
+    return c.image()
+
+
+def _powerup_emblem(c, name, cx, cy, k, s):
+    """A kind's emblem at scale k; s places the invisibility's sparkle."""
     if name == "shield":
         _shield_emblem(c, cx, cy, k * 1.05)
     elif name == "bomb_up":
@@ -382,24 +388,6 @@ def powerup_icon(name, size=32):
     elif name == "invisibility":
         _ghost(c, cx, cy, k * 1.05, alpha=0.85)
         _sparkle(c, cx + 7 * s, cy - 7 * s, 2.6 * s)
-    c.sticker(0.8 * s)
-    return c.image()
-
-
-def _powerup_emblem(c, name, cx, cy, k):
-    if name == "shield":
-        _shield_emblem(c, cx, cy, k * 1.05)
-    elif name == "bomb_up":
-        _icon_bomb(c, cx, cy, k)
-    elif name == "speed_up":
-        _icon_bolt(c, cx, cy, k * 1.1)
-    elif name == "fire_up":
-        _icon_flame(c, cx, cy, k)
-    elif name == "trap":
-        _trap_emblem(c, cx, cy, k * 1.1)
-    elif name == "invisibility":
-        _ghost(c, cx, cy, k * 1.05, alpha=0.85)
-        _sparkle(c, cx + 7 * k, cy - 7 * k, 2.6 * k)
 
 
 def store_card(name, size=50):
@@ -420,7 +408,7 @@ def store_card(name, size=50):
                                         (cx + 40 * s * math.cos(a1), cy + 40 * s * math.sin(a1))]))
     c.fill(rays * c.rect(4 * s, 4 * s, size - 4 * s, size - 4 * s, 7 * s), lighten(col, 0.45), 0.35)
     c.fill(blur(c.circle(cx, cy, 15 * s), 6), "#fffdf5", 0.7)
-    _powerup_emblem(c, name, cx, cy + 0.5 * s, 1.15 * s)
+    _powerup_emblem(c, name, cx, cy + 0.5 * s, 1.15 * s, 1.15 * s)
     # a little tag in the corner: it is for sale
     tag = c.poly([(size - 15 * s, 3 * s), (size - 3 * s, 3 * s), (size - 3 * s, 15 * s)])
     c.paint(tag, "#ffd23f", ow=0.6 * s, k=1 * s)
