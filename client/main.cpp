@@ -3,6 +3,9 @@
 // (in a window too, which is how the window is checked under Xvfb).
 //   boomgrid [--web-root URL] [--data-dir DIR] [--trace] [--fullscreen] [--window-size WxH] [--device]
 //   boomgrid --headless --script FILE [--web-root URL] [--data-dir DIR] [--trace] [--manual-clock]
+//   boomgrid --bot [--bot-skill 1|2|3] [--room NAME] [--headless] [--web-root URL]
+// On the embedded default, --bots N computer players (3 unless told) join
+// the room the person creates or quick-joins.
 #include <CLI/CLI.hpp>
 
 #include "common/installed_paths.h"
@@ -17,6 +20,8 @@
 #include <sstream>
 #include <string>
 
+#include "client/bot/bot_companions.h"
+#include "client/bot/bot_player.h"
 #include "client/embedded_default.h"
 #include "client/platform/display/stage.h"
 #include "client/platform/display/symbol_library.h"
@@ -50,7 +55,19 @@ struct ClientOptions {
   std::optional<std::pair<int, int>> window_size;
   bool device = false;
   bool test_hooks = false;
+  // A computer player plays this game; --bots adds companions beside a person.
+  bool bot = false;
+  int bot_skill = 2;
+  std::string room;
+  int bots = -1;  // unset: 3 on the embedded default for a person, else none
 };
+
+// Computer players beside the person: asked for, or three on the embedded
+// default when a person plays (not a bot, not a script).
+int companion_count(const ClientOptions& options, bool embedded) {
+  if (options.bots >= 0) return options.bots;
+  return embedded && !options.bot && options.script.empty() ? 3 : 0;
+}
 
 Trace stderr_trace(bool on) {
   if (!on) return {};
@@ -91,7 +108,33 @@ struct Game {
   std::unique_ptr<HttpImageLoader> remote_images;
   std::unique_ptr<Stage> stage;
   std::unique_ptr<GameRoot> root;
+  std::unique_ptr<bot::BotPlayer> bot;           // --bot: a computer player plays this game
+  std::unique_ptr<bot::BotCompanions> companions;  // --bots: computer players beside the person
 };
+
+// --bot plays the game by its controls; --bots adds companions on the same loop.
+void add_bots(Game& game, const ClientOptions& options, const GameSettings& settings, ImageCatalog& images,
+              TextMetrics& metrics, int companions) {
+  if (options.bot) {
+    bot::BotPlayerOptions play;
+    play.skill = options.bot_skill;
+    play.seed = settings.random_seed;
+    const std::string room = options.room;
+    play.room_name = [room] { return room; };
+    game.bot = std::make_unique<bot::BotPlayer>(*game.root, play);
+  }
+  if (companions <= 0) return;
+  bot::CompanionSetup setup{game.services->platform(game.stage.get()), images, metrics, *game.symbols, settings,
+                            game.services->data_dir() / "bots", options.bot_skill};
+  game.companions = std::make_unique<bot::BotCompanions>(setup, companions, *game.root);
+}
+
+// One frame of the game, then of the computer players on it and beside it.
+void run_frame(Game& game) {
+  game.root->on_frame();
+  if (game.bot) game.bot->on_frame();
+  if (game.companions) game.companions->on_frame();
+}
 
 std::optional<std::string> build_game(Game& game, const ClientOptions& options, const GameSettings& settings,
                                       ImageCatalog& images, TextMetrics& metrics) {
@@ -115,9 +158,11 @@ ServiceOptions service_options(const ClientOptions& options, const Trace& trace)
 }
 
 // Plays the script if there is one, else runs until the application ends.
-int play(const ClientOptions& options, const std::optional<std::string>& script, GameRoot& root, EventLoop& loop,
+int play(const ClientOptions& options, const std::optional<std::string>& script, Game& game, EventLoop& loop,
          std::function<std::string(const std::string&)> screenshot) {
+  GameRoot& root = *game.root;
   root.start();
+  if (game.companions) game.companions->start();
   if (!script) {
     loop.run();
     return 0;
@@ -132,16 +177,16 @@ int play(const ClientOptions& options, const std::optional<std::string>& script,
 }
 
 int run_headless(const ClientOptions& options, const std::optional<std::string>& script, const GameSettings& settings,
-                 const Trace& trace) {
+                 const Trace& trace, int companions) {
   // The display outlives the game, whose stage and pictures it holds.
   HeadlessDisplay display(HeadlessOptions{options.assets_dir + "/images", {}, 1, trace});
   Game game;
   game.services = make_headless_services(service_options(options, trace));
   if (auto error = build_game(game, options, settings, display.images(), display.fonts())) return fail(*error);
+  add_bots(game, options, settings, display.images(), display.fonts(), companions);
   EventLoop& loop = game.services->loop();
-  GameRoot& root = *game.root;
-  loop.set_frame_handler([&root] { root.on_frame(); });
-  const int status = play(options, script, root, loop, [&](const std::string& file) -> std::string {
+  loop.set_frame_handler([&game] { run_frame(game); });
+  const int status = play(options, script, game, loop, [&](const std::string& file) -> std::string {
     display.render(*game.stage);
     return display.save_png(file) ? std::string() : "cannot write " + file;
   });
@@ -180,7 +225,7 @@ void wire_lifecycle(WindowDisplay& display, GameRoot& root, Audio& audio, bool d
 }
 
 int run_windowed(const ClientOptions& options, const std::optional<std::string>& script, const GameSettings& settings,
-                 const Trace& trace) {
+                 const Trace& trace, int companions) {
   std::unique_ptr<PlatformServices> services = make_sdl_services(service_options(options, trace));
   SettingsStore window_store = SettingsStore::open(services->data_dir(), window_store_name);
   WindowOptions window;
@@ -195,17 +240,18 @@ int run_windowed(const ClientOptions& options, const std::optional<std::string>&
   Game game;
   game.services = std::move(services);
   if (auto error = build_game(game, options, settings, display.images(), display.fonts())) return fail(*error);
+  add_bots(game, options, settings, display.images(), display.fonts(), companions);
   GameRoot& root = *game.root;
   EventLoop& loop = game.services->loop();
   display.attach(game.stage.get());
   wire_lifecycle(display, root, game.services->audio(), options.device, trace);
   display.on_quit = [&root] { root.execute_native_application_exit(); };
   loop.set_pump_handler([&display] { (void)display.pump_events(); });
-  loop.set_frame_handler([&root, &display] {
-    root.on_frame();
+  loop.set_frame_handler([&game, &display] {
+    run_frame(game);
     display.present();
   });
-  const int status = play(options, script, root, loop, [&](const std::string& file) -> std::string {
+  const int status = play(options, script, game, loop, [&](const std::string& file) -> std::string {
     display.present();
     return display.save_png(file) ? std::string() : "cannot write " + file;
   });
@@ -241,6 +287,12 @@ int main(int argc, char** argv) {
   });
   app.add_flag("--test-hooks", options.test_hooks,
                "let the script run the test hooks (change_grid_behind_its_back); for tests of the servers only");
+  app.add_flag("--bot", options.bot, "a computer player plays: logs in as a guest and plays match after match");
+  app.add_option("--bot-skill", options.bot_skill, "skill of the computer players, 1 (beginner) to 3")
+      ->check(CLI::Range(1, 3));
+  app.add_option("--room", options.room, "the room a --bot joins (or creates); without it a quick game");
+  app.add_option("--bots", options.bots, "computer players joining the person's room (default 3 on the embedded default)")
+      ->check(CLI::Range(0, 3));
   app.set_version_flag("--version", std::string("boomgrid ") + BOOMGRID_VERSION);
   try {
     app.parse(argc, argv);
@@ -265,6 +317,7 @@ int main(int argc, char** argv) {
   }
   GameSettings settings;
   if (auto error = game_settings(options, web_root, settings)) return fail(*error);
-  return options.headless ? run_headless(options, script, settings, trace)
-                          : run_windowed(options, script, settings, trace);
+  const int companions = companion_count(options, embedded.has_value());
+  return options.headless ? run_headless(options, script, settings, trace, companions)
+                          : run_windowed(options, script, settings, trace, companions);
 }

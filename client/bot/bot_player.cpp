@@ -1,5 +1,7 @@
 #include "client/bot/bot_player.h"
 
+#include <algorithm>
+
 #include "client/bot/arena_eyes.h"
 #include "client/platform/display/controls.h"
 #include "client/platform/display/stage.h"
@@ -43,6 +45,7 @@ bool BotPlayer::tap(std::string_view path) {
   if (object == nullptr || !object->shown()) return false;
   const Rect b = object->bounds_in_stage();
   const Point centre{b.x + b.w / 2, b.y + b.h / 2};
+  game_.trace("Bot: taps " + std::string(path));
   const int id = next_touch_id_++;
   game_.stage().touch_begin(id, centre);
   game_.stage().touch_end(id, centre);
@@ -77,9 +80,15 @@ void BotPlayer::step_menus() {
       (void)tap("button_start_game");
       return;
     case Screen::login_screen: {
-      if (tap("button_play_as_guest") || tap("char_choose_button_done")) return;
-      const bool named = options_.room_name && !options_.room_name().empty();
-      (void)tap(named ? "button_join_create_game" : "button_quick_game");
+      // The game type choice opens over the character once it is chosen.
+      if (shown("button_quick_game")) {
+        const bool named = options_.room_name && !options_.room_name().empty();
+        if (!named && options_.only_named_rooms) return;
+        (void)tap(named ? "button_join_create_game" : "button_quick_game");
+        return;
+      }
+      if (tap("button_play_as_guest")) return;
+      (void)tap("char_choose_button_done");
       return;
     }
     case Screen::room_list:
@@ -140,7 +149,8 @@ void BotPlayer::step_room_list() {
 void BotPlayer::step_room_wait() {
   if (room_wait_since_ms_ < 0) room_wait_since_ms_ = now();
   if (!options_.start_as_creator_after_ms || !game_.match.is_creator()) return;
-  if (game_.match.wait.rw_player_count < 2 || game_.kit.lobbex_tms() == 0) return;
+  if (game_.match.wait.rw_player_count < std::max(2, options_.start_with_players) || game_.kit.lobbex_tms() == 0)
+    return;
   if (now() - room_wait_since_ms_ < *options_.start_as_creator_after_ms) return;
   (void)tap("rw_start_button");
 }

@@ -27,9 +27,14 @@ struct BotPlayerOptions {
   std::function<std::string()> room_name;
   // Create the named room when the list does not show it.
   bool create_missing_room = true;
+  // A companion: while `room_name` gives no name it waits on the character
+  // screen instead of taking a quick game.
+  bool only_named_rooms = false;
   // Start the match as the room's creator once another player is in the
   // room and it has waited this long; never when unset (the person starts).
   std::optional<int64_t> start_as_creator_after_ms = 3000;
+  // ... and once this many players are in the room.
+  int start_with_players = 2;
 };
 
 class BotPlayer {

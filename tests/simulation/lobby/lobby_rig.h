@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -63,6 +64,7 @@ class LobbyRig {
     loop.set_trace([this](std::string_view line) { loop_trace.emplace_back(line); });
     loop.set_frame_handler([this] {
       for (auto& game : games_) game->root->on_frame();
+      if (after_frame) after_frame();
     });
   }
 
@@ -190,6 +192,8 @@ class LobbyRig {
   TraceAds ads;
   TraceAnalytics analytics;
   HeadlessDisplay display;
+  // Runs after every frame of the games: players of a test's own (bots) act here.
+  std::function<void()> after_frame;
   // Games added after this is set fetch pictures from their addresses.
   bool load_remote_images = false;
   HttpImageLoader image_loader{display.images(), http};
