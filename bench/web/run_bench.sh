@@ -8,7 +8,9 @@
 # Environment: SERVER_CORE (14), NGINX_CORE (13), LOAD_CORES (7-12), SECONDS_EACH (5),
 # SCENARIOS ("config login add_score"), CONNECTION_COUNTS ("1 16"), BACKENDS
 # ("sqlite postgresql"), ARGON2 (1; 0 skips the bare argon2id loop),
-# WORKER_THREADS (8; the service's worker_threads).
+# WORKER_THREADS (8; the service's worker_threads), SQLITE_SYNCHRONOUS (NORMAL; FULL
+# flushes at every commit as PostgreSQL does by default), PG_SYNCHRONOUS_COMMIT
+# (unset: the server's "on"; "off" waits for no flush, as SQLite's NORMAL).
 # nginx (the static ceiling) comes from Debian's nginx package:
 #   apt-get install nginx-light   (the bench only; the project does not need it)
 set -euo pipefail
@@ -53,8 +55,11 @@ data_dir = $work/data
 io_threads = 1
 worker_threads = ${WORKER_THREADS:-8}
 password_hash_concurrency = 1
-login_limit_per_name = 0
 login_limit_per_address = 0
+# add_score sends one point per request back to back: a refill of a whole
+# match's worth every millisecond keeps the gain bound from refusing them.
+gain_match_ms = 1
+sqlite_synchronous = ${SQLITE_SYNCHRONOUS:-NORMAL}
 db = $1
 assets_dir = $PWD/$assets
 CONF
@@ -87,6 +92,9 @@ for backend in "${backends[@]}"; do
   else
     start_test_postgres >/dev/null
     url=$BOOMGRID_TEST_POSTGRES
+    # synchronous_commit is the operator's choice on the database side; the
+    # default "on" waits for the log flush of every commit.
+    if [ -n "${PG_SYNCHRONOUS_COMMIT:-}" ]; then url="$url?options=-c%20synchronous_commit%3D$PG_SYNCHRONOUS_COMMIT"; fi
   fi
   start_webd "$url"
   echo "== boomgrid-webd on $backend, one core"

@@ -36,7 +36,7 @@ bool take_gain_allowance(SqlConnection& c, std::int64_t account_id, Gain gain, s
   std::int64_t& taken_from = gain == Gain::score ? score : coins;
   if (amount > 0 && taken_from < amount * unit) return false;
   taken_from -= amount * unit;
-  c.execute(update_allowance, {score, coins, std::max(now_ms, rows.front().integer(2)), account_id});
+  c.execute_later(update_allowance, {score, coins, std::max(now_ms, rows.front().integer(2)), account_id});
   return true;
 }
 

@@ -3,7 +3,9 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <unordered_map>
 
 namespace boomgrid::web {
@@ -102,24 +104,49 @@ class PostgresConnection final : public SqlConnection {
     return (changed && *changed) ? std::stoll(changed) : 0;
   }
 
+  void execute_later(std::string_view sql, const std::vector<SqlValue>& params) override {
+    usable();
+    Queued step = queued_statement(prepared_name(sql, params.size()), params);
+    step.counted = true;
+    queued_.push_back(std::move(step));
+  }
+
   void run_script(std::string_view sql) override {
     const std::string text(sql);
     usable();
+    (void)send_queued_with(std::nullopt);  // a script may hold several statements: never in a pipeline
     if (!PQsendQuery(conn_, text.c_str())) fail_sending();
     (void)await(statement_deadline());
   }
 
+  // The transaction's own statements wait for nothing: each travels with the
+  // next statement whose answer is needed, so a write costs one round trip
+  // per answer it reads and one for its commit.
   void begin(bool) override {
     // A connection lost since the last request (a database restart) is
     // made again here, between transactions, where nothing is half done.
     reconnect_if_lost();
-    run_script("BEGIN");
+    queue_plain("BEGIN");
   }
-  void commit() override { run_script("COMMIT"); }
-  void savepoint() override { run_script("SAVEPOINT step"); }
-  void release_savepoint() override { run_script("RELEASE SAVEPOINT step"); }
-  void rollback_to_savepoint() override { run_script("ROLLBACK TO SAVEPOINT step"); }
+  void commit() override { (void)send_queued_with(plain_statement("COMMIT")); }
+  void savepoint() override { queue_plain("SAVEPOINT step"); }
+  void release_savepoint() override {
+    // Statements of this step still unanswered must report their failure
+    // inside it; when none is left the release can wait for the next one.
+    if (has_counted_queued()) {
+      (void)send_queued_with(plain_statement("RELEASE SAVEPOINT step"));
+    } else {
+      queue_plain("RELEASE SAVEPOINT step");
+    }
+  }
+  void rollback_to_savepoint() override {
+    // What this step queued runs first, whatever it meets (it is undone
+    // here), and in a segment of its own so that its failure cannot skip the
+    // rollback itself.
+    (void)send_queued_with(plain_statement("ROLLBACK TO SAVEPOINT step"), true);
+  }
   void rollback() override {
+    queued_.clear();  // never sent, or undone by the rollback
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
     try {
       run_script("ROLLBACK");
@@ -163,6 +190,7 @@ class PostgresConnection final : public SqlConnection {
 
   // Drops the connection; the next transaction makes a new one.
   void give_up() {
+    queued_.clear();
     if (conn_) {
       PQfinish(conn_);
       conn_ = nullptr;
@@ -239,25 +267,144 @@ class PostgresConnection final : public SqlConnection {
     throw SqlError("postgresql: no answer within the time-out");
   }
 
-  Result run_prepared(std::string_view sql, const std::vector<SqlValue>& params) {
+  // A statement waiting in queued_: a prepared one with its values as text,
+  // or a plain one (the transaction's own) without values.
+  struct Queued {
+    const std::string* prepared = nullptr;
+    const char* plain = nullptr;
+    std::vector<std::string> texts;
+    std::vector<bool> null;
+    bool counted = false;  // one of the caller's statements, not the transaction's own
+  };
+
+  static Queued plain_statement(const char* sql) {
+    Queued step;
+    step.plain = sql;
+    return step;
+  }
+  void queue_plain(const char* sql) {
     usable();
-    const std::string& name = prepared_name(sql, params.size());
-    std::vector<std::string> texts(params.size());
-    std::vector<const char*> values(params.size(), nullptr);
+    queued_.push_back(plain_statement(sql));
+  }
+  static Queued queued_statement(const std::string& name, const std::vector<SqlValue>& params) {
+    Queued step;
+    step.prepared = &name;
+    step.texts.resize(params.size());
+    step.null.assign(params.size(), false);
     for (size_t i = 0; i < params.size(); ++i) {
       if (std::holds_alternative<std::int64_t>(params[i])) {
-        texts[i] = std::to_string(std::get<std::int64_t>(params[i]));
+        step.texts[i] = std::to_string(std::get<std::int64_t>(params[i]));
       } else if (std::holds_alternative<std::string>(params[i])) {
-        texts[i] = std::get<std::string>(params[i]);
+        step.texts[i] = std::get<std::string>(params[i]);
       } else {
+        step.null[i] = true;
+      }
+    }
+    return step;
+  }
+  [[nodiscard]] bool has_counted_queued() const {
+    return std::any_of(queued_.begin(), queued_.end(), [](const Queued& q) { return q.counted; });
+  }
+
+  void send_one(const Queued& step) {
+    if (step.plain) {
+      if (!PQsendQueryParams(conn_, step.plain, 0, nullptr, nullptr, nullptr, nullptr, 0)) fail_sending();
+      return;
+    }
+    std::vector<const char*> values(step.texts.size(), nullptr);
+    for (size_t i = 0; i < step.texts.size(); ++i)
+      if (!step.null[i]) values[i] = step.texts[i].c_str();
+    if (!PQsendQueryPrepared(conn_, step.prepared->c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                             nullptr, 0))
+      fail_sending();
+  }
+
+  Result run_prepared(std::string_view sql, const std::vector<SqlValue>& params) {
+    usable();
+    return send_queued_with(queued_statement(prepared_name(sql, params.size()), params));
+  }
+
+  // Sends what is queued and `last` in one round trip and gives `last`'s
+  // result. A failure of any of them is thrown; with `queued_may_fail` the
+  // queued ones run in a segment of their own whose failure is ignored.
+  Result send_queued_with(std::optional<Queued> last, bool queued_may_fail = false) {
+    usable();
+    if (queued_.empty()) {
+      if (!last) return {};
+      send_one(*last);
+      return await(statement_deadline());
+    }
+    std::vector<Queued> batch;
+    batch.swap(queued_);
+    if (!PQenterPipelineMode(conn_)) fail_sending();
+    for (const Queued& step : batch) send_one(step);
+    int syncs = 1;
+    if (last) {
+      if (queued_may_fail) {
+        if (!PQpipelineSync(conn_)) fail_sending();
+        ++syncs;
+      }
+      send_one(*last);
+    }
+    if (!PQpipelineSync(conn_)) fail_sending();
+    Result result = await_pipeline(statement_deadline(), syncs, queued_may_fail && last);
+    if (!PQexitPipelineMode(conn_)) {
+      const std::string error = first_line(PQerrorMessage(conn_));
+      link_->count_error();
+      give_up();
+      throw SqlError("postgresql: " + error);
+    }
+    return result;
+  }
+
+  // Reads a pipeline's results up to its `syncs`-th end of segment; gives the
+  // last statement's result. With `first_may_fail`, a failure in the first
+  // segment is not thrown.
+  Result await_pipeline(Steady::time_point deadline, int syncs, bool first_may_fail) {
+    Result kept;
+    std::string error;
+    bool conflict = false;
+    int segment = 0;
+    while (segment < syncs) {
+      while (PQisBusy(conn_)) {
+        wait_readable(deadline);
+        if (!PQconsumeInput(conn_)) {
+          error = first_line(PQerrorMessage(conn_));
+          link_->count_error();
+          give_up();
+          throw SqlError("postgresql: " + error);
+        }
+      }
+      PGresult* raw = PQgetResult(conn_);
+      if (!raw) {
+        if (PQstatus(conn_) != CONNECTION_OK) break;
+        continue;  // the end of one statement's results
+      }
+      Result result(raw);
+      const auto status = PQresultStatus(raw);
+      if (status == PGRES_PIPELINE_SYNC) {
+        ++segment;
         continue;
       }
-      values[i] = texts[i].c_str();
+      const bool counts = !(first_may_fail && segment == 0);
+      if (status == PGRES_FATAL_ERROR && counts && error.empty()) {
+        error = first_line(PQresultErrorMessage(raw));
+        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+        conflict = state != nullptr && (std::string_view(state) == "40P01" || std::string_view(state) == "40001");
+      }
+      kept = std::move(result);
     }
-    if (!PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr,
-                             0))
-      fail_sending();
-    return await(statement_deadline());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      link_->count_error();
+      give_up();
+      throw SqlError("postgresql: connection lost" + (error.empty() ? "" : ": " + error));
+    }
+    if (conflict) throw SqlConflict("postgresql: " + error);
+    if (!error.empty()) {
+      link_->count_error();
+      throw SqlError("postgresql: " + error);
+    }
+    return kept;
   }
 
   const std::string& prepared_name(std::string_view sql, size_t param_count) {
@@ -278,6 +425,7 @@ class PostgresConnection final : public SqlConnection {
   bool lost_ = false;
   std::unordered_map<const char*, std::string> statements_;
   int next_statement_ = 0;
+  std::vector<Queued> queued_;  // sent with the next statement whose answer is awaited
 };
 
 }  // namespace

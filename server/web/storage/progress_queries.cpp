@@ -25,12 +25,12 @@ std::vector<ScoreEntry> entries(const SqlRows& rows) {
 }  // namespace
 
 void add_score(SqlConnection& c, std::int64_t account_id, std::int64_t points, std::int64_t day) {
-  c.execute(update_score, {points, account_id});
-  c.execute(upsert_daily, {account_id, day, points});
+  c.execute_later(update_score, {points, account_id});
+  c.execute_later(upsert_daily, {account_id, day, points});
 }
 
 void add_coins(SqlConnection& c, std::int64_t account_id, std::int64_t coins) {
-  c.execute(update_coins, {coins, account_id});
+  c.execute_later(update_coins, {coins, account_id});
 }
 
 std::int64_t daily_score(SqlConnection& c, std::int64_t account_id, std::int64_t day) {

@@ -62,6 +62,12 @@ SessionUse use_session(SqlConnection& c, const std::string& key_digest, std::int
                                     window.highest, row.integer(2)};
     const bool stale = now_ms - row.integer(3) >= last_use_precision_ms;
     if (stale) params.emplace_back(now_ms);
+    if (c.dialect() == SqlDialect::postgresql) {
+      // The row is locked since it was read, so the compare-and-set cannot
+      // miss: its answer is not waited for.
+      c.execute_later(stale ? update_window_and_use : update_window, params);
+      return {SessionStatus::ok, account_id};
+    }
     const auto changed = c.execute(stale ? update_window_and_use : update_window, params);
     if (changed == 1) return {SessionStatus::ok, account_id};
   }

@@ -53,6 +53,14 @@ class SqlConnection {
   virtual SqlRows query(std::string_view sql, const std::vector<SqlValue>& params) = 0;
   // Runs a statement; gives the number of rows it changed.
   virtual std::int64_t execute(std::string_view sql, const std::vector<SqlValue>& params) = 0;
+  // Runs a statement whose changed-row count nobody needs. A backend whose
+  // every statement is a round trip (PostgreSQL) sends it together with the
+  // next statement that waits for an answer, the release of the savepoint or
+  // the commit, so its failure is reported there: always inside the same
+  // savepoint or transaction, never in a later one.
+  virtual void execute_later(std::string_view sql, const std::vector<SqlValue>& params) {
+    (void)execute(sql, params);
+  }
   // Plain SQL without parameters, possibly several statements (migrations).
   virtual void run_script(std::string_view sql) = 0;
 
