@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <optional>
 #include <unordered_map>
 
@@ -337,23 +338,36 @@ class PostgresConnection final : public SqlConnection {
     std::vector<Queued> batch;
     batch.swap(queued_);
     if (!PQenterPipelineMode(conn_)) fail_sending();
-    for (const Queued& step : batch) send_one(step);
     int syncs = 1;
-    if (last) {
-      if (queued_may_fail) {
-        if (!PQpipelineSync(conn_)) fail_sending();
-        ++syncs;
+    try {
+      for (const Queued& step : batch) send_one(step);
+      if (last) {
+        if (queued_may_fail) {
+          if (!PQpipelineSync(conn_)) fail_sending();
+          ++syncs;
+        }
+        send_one(*last);
       }
-      send_one(*last);
+      if (!PQpipelineSync(conn_)) fail_sending();
+    } catch (const SqlError&) {
+      // Half a pipeline went out: nothing on this connection can be trusted.
+      if (conn_) give_up();
+      throw;
     }
-    if (!PQpipelineSync(conn_)) fail_sending();
-    Result result = await_pipeline(statement_deadline(), syncs, queued_may_fail && last);
-    if (!PQexitPipelineMode(conn_)) {
+    Result result;
+    std::exception_ptr failure;
+    try {
+      result = await_pipeline(statement_deadline(), syncs, queued_may_fail && last);
+    } catch (const SqlError&) {
+      failure = std::current_exception();  // every result was read: the connection goes on
+    }
+    if (conn_ && !PQexitPipelineMode(conn_)) {
       const std::string error = first_line(PQerrorMessage(conn_));
       link_->count_error();
       give_up();
       throw SqlError("postgresql: " + error);
     }
+    if (failure) std::rethrow_exception(failure);
     return result;
   }
 

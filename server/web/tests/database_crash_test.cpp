@@ -3,15 +3,11 @@
 // Grouped commits acknowledge a write only after its group's commit, on
 // SQLite and on PostgreSQL (run when BOOMGRID_TEST_POSTGRES names a server).
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,50 +15,13 @@
 
 #include "server/web/storage/account_queries.h"
 #include "server/web/storage/database.h"
+#include "server/web/tests/backend_database.h"
 
 namespace boomgrid::web {
 namespace {
 
-namespace fs = std::filesystem;
-
-enum class Backend { sqlite, postgresql };
-
-void run_postgres(const std::string& url, const std::string& sql) {
-  PGconn* conn = PQconnectdb(url.c_str());
-  ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
-  PGresult* result = PQexec(conn, sql.c_str());
-  EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQresultErrorMessage(result);
-  PQclear(result);
-  PQfinish(conn);
-}
-
-class DatabaseCrash : public ::testing::TestWithParam<Backend> {
+class DatabaseCrash : public BackendDatabase {
  protected:
-  void SetUp() override {
-    std::random_device device;
-    const std::string suffix = std::to_string(::getpid()) + "_" + std::to_string(device() % 1'000'000);
-    if (GetParam() == Backend::sqlite) {
-      dir_ = fs::temp_directory_path() / ("boomgrid-web-crash-" + suffix);
-      fs::create_directories(dir_);
-      config_.url = "sqlite:" + (dir_ / "crash.sqlite3").string();
-    } else {
-      const char* base = std::getenv("BOOMGRID_TEST_POSTGRES");
-      if (base == nullptr || *base == '\0') GTEST_SKIP() << "BOOMGRID_TEST_POSTGRES is not set";
-      base_url_ = base;
-      schema_ = "web_crash_" + suffix;
-      ASSERT_NO_FATAL_FAILURE(run_postgres(base_url_, "CREATE SCHEMA " + schema_));
-      config_.url = base_url_ + (base_url_.find('?') == std::string::npos ? "?" : "&") +
-                    "options=-csearch_path%3D" + schema_;
-    }
-    config_.pool_size = 4;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-    if (!schema_.empty()) {
-      run_postgres(base_url_, "SET client_min_messages = warning; DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
-    }
-  }
-
   // In a child process: 16 threads create accounts as fast as they can and
   // report each one on `report` once its write has returned.
   [[noreturn]] void write_until_killed(int report) const {
@@ -89,10 +48,6 @@ class DatabaseCrash : public ::testing::TestWithParam<Backend> {
     ::_exit(0);
   }
 
-  fs::path dir_;
-  std::string base_url_;
-  std::string schema_;
-  DatabaseConfig config_;
 };
 
 TEST_P(DatabaseCrash, EveryAcknowledgedWriteSurvivesAKill) {
@@ -130,9 +85,7 @@ TEST_P(DatabaseCrash, EveryAcknowledgedWriteSurvivesAKill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseCrash, ::testing::Values(Backend::sqlite, Backend::postgresql),
-                         [](const ::testing::TestParamInfo<Backend>& info) {
-                           return std::string(info.param == Backend::sqlite ? "SQLite" : "PostgreSQL");
-                         });
+                         backend_name);
 
 }  // namespace
 }  // namespace boomgrid::web
