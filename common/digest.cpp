@@ -1,10 +1,11 @@
 #include "digest.h"
 
-// The plain MD5 functions are marked deprecated in favour of EVP, whose
-// per-digest context set-up is what PrefixedMd5 exists to avoid.
+// The plain MD5 and SHA-1 functions are marked deprecated in favour of EVP, whose
+// per-digest context set-up is what PrefixedMd5 and PrefixedSha1 exist to avoid.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
 #include <openssl/md5.h>
+#include <openssl/sha.h>
 
 #include <array>
 #include <stdexcept>
@@ -52,6 +53,21 @@ std::array<char, 32> PrefixedMd5::hex(std::string_view text) const {
     out[2 * i + 1] = digits[digest[i] & 0x0f];
   }
   return out;
+}
+
+PrefixedSha1::PrefixedSha1(std::string_view prefix) : after_prefix_(std::make_unique<SHA_CTX>()) {
+  SHA1_Init(after_prefix_.get());
+  SHA1_Update(after_prefix_.get(), prefix.data(), prefix.size());
+}
+
+PrefixedSha1::~PrefixedSha1() = default;
+
+std::string PrefixedSha1::hex(std::string_view text) const {
+  SHA_CTX context = *after_prefix_;
+  SHA1_Update(&context, text.data(), text.size());
+  std::array<unsigned char, SHA_DIGEST_LENGTH> digest{};
+  SHA1_Final(digest.data(), &context);
+  return to_hex(digest.data(), SHA_DIGEST_LENGTH);
 }
 
 std::string sha1_hex(std::string_view text) { return digest_hex(EVP_sha1(), text); }

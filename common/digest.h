@@ -7,6 +7,7 @@
 #include <string_view>
 
 struct MD5state_st;
+struct SHAstate_st;
 
 namespace boomgrid {
 
@@ -31,6 +32,23 @@ class PrefixedMd5 {
 
  private:
   std::unique_ptr<MD5state_st> after_prefix_;
+};
+
+// SHA-1 after a fixed prefix (a signing secret) in the same way: the prefix
+// hashed once and its state copied for every text. hex() changes nothing, so
+// any number of threads may use one at once.
+class PrefixedSha1 {
+ public:
+  explicit PrefixedSha1(std::string_view prefix);
+  ~PrefixedSha1();
+  PrefixedSha1(const PrefixedSha1&) = delete;
+  PrefixedSha1& operator=(const PrefixedSha1&) = delete;
+
+  // The lowercase hexadecimal SHA-1 of prefix + text.
+  [[nodiscard]] std::string hex(std::string_view text) const;
+
+ private:
+  std::unique_ptr<SHAstate_st> after_prefix_;
 };
 
 }  // namespace boomgrid

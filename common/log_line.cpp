@@ -59,9 +59,21 @@ std::string rfc3339_utc(std::chrono::system_clock::time_point when) {
   }
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, fraction);
+  // Written digit by digit: every log line has one, and a formatted print
+  // costs several times as much. The clock's range (1678 to 2262) keeps the
+  // year at four digits.
+  const int year = utc.tm_year + 1900;
+  std::string text = "0000-00-00T00:00:00.000Z";
+  auto put = [&text](size_t end, int value, int digits) {
+    for (int i = 0; i < digits; ++i, value /= 10) text[end - static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
+  };
+  put(3, year, 4);
+  put(6, utc.tm_mon + 1, 2);
+  put(9, utc.tm_mday, 2);
+  put(12, utc.tm_hour, 2);
+  put(15, utc.tm_min, 2);
+  put(18, utc.tm_sec, 2);
+  put(22, fraction, 3);
   return text;
 }
 

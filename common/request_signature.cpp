@@ -44,6 +44,13 @@ std::string sign_answer(std::string_view secret, std::string_view body) {
   return out;
 }
 
+std::string Signer::sign_answer(std::string_view body) const {
+  std::string out;
+  out.reserve(body.size() + 6 + 40);
+  out.append(body).append("&hash=").append(sign_text(body));
+  return out;
+}
+
 std::optional<FormFields> verify_answer(std::string_view secret, std::string_view answer) {
   auto fields = parse_form(answer);
   if (!fields) return std::nullopt;

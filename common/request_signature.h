@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "digest.h"
 #include "form_fields.h"
 
 namespace boomgrid {
@@ -31,6 +32,18 @@ struct SigningInputs {
 
 // Appends "&hash=" and the signature of `body`.
 [[nodiscard]] std::string sign_answer(std::string_view secret, std::string_view body);
+
+// sign_text and sign_answer for one secret, hashed once: for a server that
+// checks and signs every request and answer. Any number of threads may share one.
+class Signer {
+ public:
+  explicit Signer(std::string_view secret) : after_secret_(secret) {}
+  [[nodiscard]] std::string sign_text(std::string_view text) const { return after_secret_.hex(text); }
+  [[nodiscard]] std::string sign_answer(std::string_view body) const;
+
+ private:
+  PrefixedSha1 after_secret_;
+};
 
 // The fields of a signed answer whose hash is last and correct; nullopt when
 // the signature fails, the hash is missing or not last, or the body is unreadable.

@@ -112,11 +112,9 @@ std::string loggable_function(std::string_view name) {
 }  // namespace
 
 ApiDispatcher::ApiDispatcher(ApiServices& services, std::string secret)
-    : services_(services), secret_(std::move(secret)) {}
+    : services_(services), signer_(std::move(secret)) {}
 
-std::string ApiDispatcher::sign(const FormFields& answer) const {
-  return sign_answer(secret_, encode_form(answer));
-}
+std::string ApiDispatcher::sign(const FormFields& answer) const { return signer_.sign_answer(encode_form(answer)); }
 
 ApiOutcome ApiDispatcher::answer(std::string_view function, std::string_view signature, std::string_view body,
                                  const std::string& address) {
@@ -128,7 +126,7 @@ ApiOutcome ApiDispatcher::answer(std::string_view function, std::string_view sig
     return outcome;
   };
 
-  if (!signature_matches(sign_text(secret_, body), signature)) return refuse("Bad request signature");
+  if (!signature_matches(signer_.sign_text(body), signature)) return refuse("Bad request signature");
   const ApiFunction* f = find_function(function);
   if (!f) return refuse("Unknown function");
   outcome.function = f->name;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/request_signature.h"
 #include "server/web/api/api_services.h"
 
 namespace boomgrid::web {
@@ -30,7 +31,7 @@ class ApiDispatcher {
   [[nodiscard]] std::string sign(const FormFields& answer) const;
 
   ApiServices& services_;
-  std::string secret_;
+  Signer signer_;
 };
 
 }  // namespace boomgrid::web

@@ -214,11 +214,9 @@ class Connection : public Drainable, public std::enable_shared_from_this<Connect
   }
 
   void read_head() {
-    http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
-      if (ec) return self->on_read(ec);
-      http::async_read(self->stream_, self->buffer_, *self->parser_,
-                       [self](beast::error_code body_ec, size_t) { self->on_read(body_ec); });
-    });
+    // Head and body in one operation: the parser holds both limits.
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = this->shared_from_this()](beast::error_code ec, size_t) { self->on_read(ec); });
   }
 
   void on_read(beast::error_code ec) {
@@ -267,25 +265,29 @@ class Connection : public Drainable, public std::enable_shared_from_this<Connect
     respond(std::move(response));
   }
 
+  // The head is written here rather than by Beast's serializer: its few
+  // fields are known, and the serializer's allocations and buffer sequences
+  // cost about as much as answering the request.
   void respond(HttpResponse answer) {
-    response_ = {};
-    response_.version(11);
-    response_.result(static_cast<http::status>(answer.status));
-    response_.set(http::field::content_type, answer.content_type);
-    response_.set(http::field::cache_control, "no-store");
-    if (!answer.request_id.empty()) response_.set("X-Request-Id", answer.request_id);
-    response_.keep_alive(keep_alive_ && !server_.stopped && !server_.draining);
-    const size_t length = answer.body.size();
-    response_.body() = head_ ? std::string() : std::move(answer.body);
-    response_.prepare_payload();
-    if (head_) response_.content_length(length);
-    http::async_write(stream_, response_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+    keep_open_ = keep_alive_ && !server_.stopped && !server_.draining;
+    const auto status = static_cast<http::status>(answer.status);
+    head_out_.clear();
+    head_out_.append("HTTP/1.1 ").append(std::to_string(answer.status)).push_back(' ');
+    const auto reason = http::obsolete_reason(status);
+    head_out_.append(reason.data(), reason.size()).append("\r\nContent-Type: ").append(answer.content_type);
+    head_out_.append("\r\nCache-Control: no-store");
+    if (!answer.request_id.empty()) head_out_.append("\r\nX-Request-Id: ").append(answer.request_id);
+    if (!keep_open_) head_out_.append("\r\nConnection: close");
+    head_out_.append("\r\nContent-Length: ").append(std::to_string(answer.body.size())).append("\r\n\r\n");
+    body_out_ = head_ ? std::string() : std::move(answer.body);
+    const std::array<asio::const_buffer, 2> out = {asio::buffer(head_out_), asio::buffer(body_out_)};
+    asio::async_write(stream_, out, [self = this->shared_from_this()](beast::error_code ec, size_t) {
       self->touch();
       if (self->in_hand_) {
         self->in_hand_ = false;
         --self->server_.requests_in_hand;
       }
-      if (ec || !self->response_.keep_alive()) return self->close();
+      if (ec || !self->keep_open_) return self->close();
       self->read();
     });
   }
@@ -345,7 +347,9 @@ class Connection : public Drainable, public std::enable_shared_from_this<Connect
   bool watching_ = false;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::string_body> response_;
+  std::string head_out_;  // the answer being written: its head, then its body
+  std::string body_out_;
+  bool keep_open_ = false;  // the connection stays open after the answer being written
   std::array<char, 4096> scratch_{};
   bool keep_alive_ = false;
   bool head_ = false;
@@ -370,7 +374,7 @@ std::string address_text(const tcp::socket& socket) {
 }  // namespace
 
 void HttpServer::State::accept() {
-  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+  auto on_accept = [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || stopped || draining) return;
     std::string peer = ec ? std::string() : address_text(socket);
     if (!ec && connections < settings.max_connections && admit(peer)) {
@@ -385,7 +389,15 @@ void HttpServer::State::accept() {
       }
     }
     accept();
-  });
+  };
+  // A connection's handlers need a strand of their own only when several
+  // threads run the loop; with one they run in turn anyway, and the strand
+  // would cost a queue and a lock on every handler.
+  if (settings.io_threads > 1) {
+    acceptor.async_accept(asio::make_strand(io), std::move(on_accept));
+  } else {
+    acceptor.async_accept(io.get_executor(), std::move(on_accept));
+  }
 }
 
 bool HttpServer::State::counted(const std::string& peer) const {

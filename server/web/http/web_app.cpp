@@ -102,9 +102,10 @@ WebAppShared::WebAppShared(const WebSettings& settings, std::unique_ptr<Database
       request_counter((static_cast<std::uint64_t>(randombytes_random()) << 32) | randombytes_random()) {}
 
 std::string WebAppShared::next_request_id() {
-  const std::uint64_t id = request_counter.fetch_add(1, std::memory_order_relaxed);
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
+  std::uint64_t id = request_counter.fetch_add(1, std::memory_order_relaxed);
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, id >>= 4) text[static_cast<size_t>(i)] = digits[id & 0x0f];
   return text;
 }
 

@@ -20,12 +20,14 @@ std::string_view result_name(RequestOutcome result) {
 
 }  // namespace
 
+static_assert(static_cast<size_t>(RequestOutcome::server_error) + 1 == 4, "one count per outcome");
+
 void WebMetrics::record_request(std::string_view route, RequestOutcome result, double seconds) {
   std::lock_guard lock(mutex_);
-  auto found = requests_.find({std::string(route), result});
-  if (found == requests_.end()) found = requests_.emplace(std::pair{std::string(route), result}, 0).first;
-  ++found->second;
-  Latency& latency = latency_[std::string(route)];
+  auto found = routes_.find(route);
+  if (found == routes_.end()) found = routes_.emplace(std::string(route), Route{}).first;
+  ++found->second.by_outcome.at(static_cast<size_t>(result));
+  Latency& latency = found->second.latency;
   size_t bucket = 0;
   while (bucket < bounds.size() && seconds > bounds[bucket]) ++bucket;
   if (bucket < bounds.size()) ++latency.buckets[bucket];
@@ -38,12 +40,16 @@ std::string WebMetrics::exposition(const DatabaseHealth& db, bool draining) cons
   {
     std::lock_guard lock(mutex_);
     out.family("boomgrid_web_requests_total", "counter", "Requests answered, by route and result.");
-    for (const auto& [key, count] : requests_)
-      out.sample("boomgrid_web_requests_total", {{"route", key.first}, {"result", std::string(result_name(key.second))}},
-                 count);
+    for (const auto& [route, counts] : routes_)
+      for (size_t result = 0; result < outcome_count; ++result)
+        if (counts.by_outcome[result] > 0)
+          out.sample("boomgrid_web_requests_total",
+                     {{"route", route}, {"result", std::string(result_name(static_cast<RequestOutcome>(result)))}},
+                     counts.by_outcome[result]);
     out.family("boomgrid_web_request_duration_seconds", "histogram", "Time from a whole request to its answer.");
     const std::vector<double> bound_list(bounds.begin(), bounds.end());
-    for (const auto& [route, latency] : latency_) {
+    for (const auto& [route, counts] : routes_) {
+      const Latency& latency = counts.latency;
       std::vector<std::uint64_t> cumulative;
       std::uint64_t running = 0;
       for (std::uint64_t in_bucket : latency.buckets) cumulative.push_back(running += in_bucket);

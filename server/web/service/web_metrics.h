@@ -36,9 +36,15 @@ class WebMetrics {
     double sum = 0;
   };
 
+  static constexpr size_t outcome_count = 4;
+  struct Route {
+    std::array<std::uint64_t, outcome_count> by_outcome{};  // indexed by RequestOutcome
+    Latency latency;
+  };
+
   mutable std::mutex mutex_;
-  std::map<std::pair<std::string, RequestOutcome>, std::uint64_t> requests_;
-  std::map<std::string, Latency> latency_;
+  // Looked up by the route's text as it comes, without making a string of it.
+  std::map<std::string, Route, std::less<>> routes_;
   std::atomic<std::uint64_t> login_refusals_{0};
   std::atomic<std::uint64_t> sessions_opened_{0};
 };
