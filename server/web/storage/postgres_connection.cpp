@@ -218,38 +218,55 @@ class PostgresConnection final : public SqlConnection {
   // its answer may still come and would be taken for the next statement's).
   Result await(Steady::time_point deadline) {
     Result kept;
-    std::string error;
-    bool conflict = false;  // deadlock or serialization failure: the caller runs the write again
+    Failure failure;
     for (;;) {
-      while (PQisBusy(conn_)) {
-        wait_readable(deadline);
-        if (!PQconsumeInput(conn_)) {
-          error = first_line(PQerrorMessage(conn_));
-          link_->count_error();
-          give_up();
-          throw SqlError("postgresql: " + error);
-        }
-      }
+      read_until_ready(deadline);
       PGresult* raw = PQgetResult(conn_);
       if (!raw) break;
       Result result(raw);
       const auto status = PQresultStatus(raw);
-      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && error.empty()) {
-        error = first_line(PQresultErrorMessage(raw));
-        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
-        conflict = state != nullptr && (std::string_view(state) == "40P01" || std::string_view(state) == "40001");
-      }
+      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) failure.note(raw);
       kept = std::move(result);
     }
+    return settle(std::move(kept), failure);
+  }
+
+  // The first failure among the results of what was sent.
+  struct Failure {
+    std::string error;
+    bool conflict = false;  // deadlock or serialization failure: the caller runs the write again
+    void note(const PGresult* raw) {
+      if (!error.empty()) return;
+      error = first_line(PQresultErrorMessage(raw));
+      const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+      conflict = state != nullptr && (std::string_view(state) == "40P01" || std::string_view(state) == "40001");
+    }
+  };
+
+  // Takes in what arrives until the next result can be had without waiting.
+  void read_until_ready(Steady::time_point deadline) {
+    while (PQisBusy(conn_)) {
+      wait_readable(deadline);
+      if (!PQconsumeInput(conn_)) {
+        const std::string error = first_line(PQerrorMessage(conn_));
+        link_->count_error();
+        give_up();
+        throw SqlError("postgresql: " + error);
+      }
+    }
+  }
+
+  // `kept`, or the failure thrown once every result has been read.
+  Result settle(Result kept, const Failure& failure) {
     if (PQstatus(conn_) != CONNECTION_OK) {
       link_->count_error();
       give_up();
-      throw SqlError("postgresql: connection lost" + (error.empty() ? "" : ": " + error));
+      throw SqlError("postgresql: connection lost" + (failure.error.empty() ? "" : ": " + failure.error));
     }
-    if (conflict) throw SqlConflict("postgresql: " + error);
-    if (!error.empty()) {
+    if (failure.conflict) throw SqlConflict("postgresql: " + failure.error);
+    if (!failure.error.empty()) {
       link_->count_error();
-      throw SqlError("postgresql: " + error);
+      throw SqlError("postgresql: " + failure.error);
     }
     return kept;
   }
@@ -376,19 +393,10 @@ class PostgresConnection final : public SqlConnection {
   // segment is not thrown.
   Result await_pipeline(Steady::time_point deadline, int syncs, bool first_may_fail) {
     Result kept;
-    std::string error;
-    bool conflict = false;
+    Failure failure;
     int segment = 0;
     while (segment < syncs) {
-      while (PQisBusy(conn_)) {
-        wait_readable(deadline);
-        if (!PQconsumeInput(conn_)) {
-          error = first_line(PQerrorMessage(conn_));
-          link_->count_error();
-          give_up();
-          throw SqlError("postgresql: " + error);
-        }
-      }
+      read_until_ready(deadline);
       PGresult* raw = PQgetResult(conn_);
       if (!raw) {
         if (PQstatus(conn_) != CONNECTION_OK) break;
@@ -400,25 +408,10 @@ class PostgresConnection final : public SqlConnection {
         ++segment;
         continue;
       }
-      const bool counts = !(first_may_fail && segment == 0);
-      if (status == PGRES_FATAL_ERROR && counts && error.empty()) {
-        error = first_line(PQresultErrorMessage(raw));
-        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
-        conflict = state != nullptr && (std::string_view(state) == "40P01" || std::string_view(state) == "40001");
-      }
+      if (status == PGRES_FATAL_ERROR && !(first_may_fail && segment == 0)) failure.note(raw);
       kept = std::move(result);
     }
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      link_->count_error();
-      give_up();
-      throw SqlError("postgresql: connection lost" + (error.empty() ? "" : ": " + error));
-    }
-    if (conflict) throw SqlConflict("postgresql: " + error);
-    if (!error.empty()) {
-      link_->count_error();
-      throw SqlError("postgresql: " + error);
-    }
-    return kept;
+    return settle(std::move(kept), failure);
   }
 
   const std::string& prepared_name(std::string_view sql, size_t param_count) {
