@@ -39,3 +39,19 @@ TEST(SignedAnswer, HashMustBeLastAndRight) {
   EXPECT_FALSE(verify_answer(secret, "ok=1&score=5&hash=" + digest + "&x=1"));
   EXPECT_TRUE(verify_answer(secret, sign_answer(secret, "")));
 }
+
+// The server's Signer hashes its secret once and reuses the state: secrets
+// and texts of every length around SHA-1's 64-byte blocks must sign as the
+// plain functions do.
+TEST(Signer, SignsAsSignTextAndSignAnswer) {
+  for (std::size_t secret_length : {0u, 1u, 35u, 63u, 64u, 65u, 130u}) {
+    const std::string secret(secret_length, 'k');
+    const Signer signer(secret);
+    for (std::size_t text_length : {0u, 1u, 55u, 56u, 64u, 119u, 1000u}) {
+      std::string text(text_length, 'x');
+      for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+      EXPECT_EQ(signer.sign_text(text), sign_text(secret, text)) << secret_length << "+" << text_length;
+      EXPECT_EQ(signer.sign_answer(text), sign_answer(secret, text)) << secret_length << "+" << text_length;
+    }
+  }
+}
