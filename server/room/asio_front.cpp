@@ -40,7 +40,7 @@ struct AsioFront::Connection {
 
   int fd;
   ConnectionId id;
-  std::vector<Slice> slices;  // this round's lines for the peer, in order
+  SliceList slices;           // this round's lines for the peer, in order
   std::size_t queued = 0;     // bytes in slices
   std::string backlog;        // what the socket would not take yet
   std::size_t backlog_sent = 0;
@@ -290,7 +290,7 @@ void AsioFront::flush() {
 }
 
 void AsioFront::write_round(Connection& connection) {
-  std::vector<Slice>& slices = connection.slices;
+  SliceList& slices = connection.slices;
   if (slices.empty()) return;
   std::size_t first = 0;  // the first slice not yet (wholly) written
   std::size_t skip = 0;   // bytes of it already written

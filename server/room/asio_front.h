@@ -32,6 +32,7 @@
 #include "server/room/line_service.h"
 #include "server/room/room_core.h"
 #include "server/room/room_settings.h"
+#include "server/room/slice_list.h"
 
 namespace boomgrid::room {
 
@@ -72,11 +73,7 @@ class AsioFront final : public Outlet {
 
  private:
   struct Connection;
-  // A stretch of the round's buffer.
-  struct Slice {
-    std::uint32_t offset;
-    std::uint32_t size;
-  };
+  using Slice = RoundSlice;
 
   void accept_next();
   void on_accepted(asio::ip::tcp::socket socket);

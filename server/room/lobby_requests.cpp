@@ -151,6 +151,7 @@ bool RoomEngine::create_room(Client& client, std::string_view request, Millis no
   room.creator_address = client.address;
   room_list_stale_ = true;
   room.slots.assign(static_cast<size_t>(limit), nullptr);
+  room.seats.assign(static_cast<size_t>(limit), {});
   start_clock(room, now);
   log("room " + std::to_string(id) + " created by conn " + std::to_string(client.id) + " (limit " +
       std::to_string(limit) + ")");

@@ -33,16 +33,16 @@ void RoomEngine::run_clock(Millis now) {
     Room& room = found->second;
     Millis interval = settings_.clock_interval_ms;
     if (!room.clock_owed) {
-      for (Client* member : room.slots) {
-        if (member != nullptr) member->clock_owed = true;
+      for (Room::Seat& seat : room.seats) {
+        if (seat.id != 0) seat.owes_clock = true;
       }
       room.clock_owed = true;
       room.clock_event_at = room.clock_due_at + grace_of(interval);
     } else {
-      for (Client* member : room.slots) {
-        if (member == nullptr || !member->clock_owed) continue;
-        member->clock_owed = false;
-        outlet_.send(member->id, clock_line(now));
+      for (Room::Seat& seat : room.seats) {
+        if (seat.id == 0 || !seat.owes_clock) continue;
+        seat.owes_clock = false;
+        outlet_.send(seat.id, clock_line(now));
       }
       room.clock_owed = false;
       room.clock_due_at += interval;
@@ -55,9 +55,12 @@ void RoomEngine::run_clock(Millis now) {
 }
 
 void RoomEngine::deliver(Client& to, std::string_view bytes, Millis now) {
-  if (to.clock_owed) {
-    to.clock_owed = false;
-    outlet_.send(to.id, clock_line(now));
+  if (to.seat_room != nullptr) {
+    bool& owed = to.seat_room->seats[static_cast<size_t>(to.slot - 1)].owes_clock;
+    if (owed) {
+      owed = false;
+      outlet_.send(to.id, clock_line(now));
+    }
   }
   outlet_.send(to.id, bytes);
 }

@@ -45,7 +45,6 @@ struct Client {
   std::int64_t user_id = 0;
   std::string user_name;
   std::uint64_t dropped_lines = 0;  // failed envelope or sender checks
-  bool clock_owed = false;          // the room's clock is due: goes out with the next line to this client
   bool kicked = false;              // taken out of its room by the creator; may only quit
   Millis kicked_at = 0;
   bool gone = false;                // ended; erased once the current event is done
@@ -59,6 +58,13 @@ struct Room {
   // Slot k at index k-1; nullptr is a free slot. Clients live in a node-based
   // map and leave their slot before they are erased, so the pointers hold.
   std::vector<Client*> slots;
+  // What relaying a line needs of each slot, beside the room, so that a line
+  // touches none of its receivers' clients (their memory is cold by then).
+  struct Seat {
+    ConnectionId id = 0;      // 0: a free slot
+    bool owes_clock = false;  // the room's clock is due: goes out with the next line to this slot
+  };
+  std::vector<Seat> seats;  // slot k at index k-1, as slots
   int players = 0;
   Millis clock_due_at = 0;     // when the players are next owed the clock
   Millis clock_event_at = 0;   // key of this room in the clock schedule

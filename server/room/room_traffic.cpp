@@ -12,6 +12,7 @@ using room_protocol::room_line_of;
 void RoomEngine::seat(Client& client, Room& room, int slot, std::int64_t user_id, std::string_view user_name,
                       Millis now) {
   room.slots[static_cast<size_t>(slot - 1)] = &client;
+  room.seats[static_cast<size_t>(slot - 1)] = {client.id, false};
   ++room.players;
   ++players_;
   room_list_stale_ = true;
@@ -20,7 +21,6 @@ void RoomEngine::seat(Client& client, Room& room, int slot, std::int64_t user_id
   client.slot = slot;
   client.user_id = user_id;
   client.user_name = user_name;
-  client.clock_owed = false;
 
   // The newcomer learns its slot first: it reads every "J" against its own id.
   outlet_.send(client.id, wire(line_of(Line::entered, {std::to_string(slot)}), true));
@@ -44,6 +44,7 @@ void RoomEngine::unseat(Client& client) {
   if (found == rooms_.end()) return;
   Room& room = found->second;
   room.slots[static_cast<size_t>(client.slot - 1)] = nullptr;
+  room.seats[static_cast<size_t>(client.slot - 1)] = {};
   --room.players;
   --players_;
   room_list_stale_ = true;
@@ -117,12 +118,12 @@ void RoomEngine::relay(const Client& sender, std::string_view line, Millis now) 
   // so the front can keep a single copy of each for every receiver.
   receivers_.clear();
   clock_receivers_.clear();
-  for (Client* other : sender.seat_room->slots) {
-    if (other == nullptr || other == &sender) continue;
-    receivers_.push_back(other->id);
-    if (other->clock_owed) {
-      other->clock_owed = false;
-      clock_receivers_.push_back(other->id);
+  for (Room::Seat& seat : sender.seat_room->seats) {
+    if (seat.id == 0 || seat.id == sender.id) continue;
+    receivers_.push_back(seat.id);
+    if (seat.owes_clock) {
+      seat.owes_clock = false;
+      clock_receivers_.push_back(seat.id);
     }
   }
   if (!clock_receivers_.empty()) outlet_.send_to_each(clock_receivers_, clock_line(now));
