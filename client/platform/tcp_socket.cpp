@@ -130,6 +130,7 @@ void TcpSocket::read_more() {
           return;
         }
         awaiting_answer_ = false;
+        bytes_read_ += bytes;
         loop_.note_io_progress();
         notify("socket data handler", on_data, std::string_view(read_buffer_.get(), bytes));
         if (alive.expired() || generation != generation_ || state_ != State::connected) return;
@@ -160,10 +161,11 @@ void TcpSocket::send_queued() {
   const uint64_t generation = generation_;
   asio::async_write(asio_->socket, asio::buffer(*sending),
                     [this, alive = std::weak_ptr<int>(alive_), generation, sending](
-                        const asio::error_code& ec, size_t) {
+                        const asio::error_code& ec, size_t written) {
                       if (alive.expired() || generation != generation_) return;
                       writing_ = false;
                       sending_bytes_ = 0;
+                      bytes_written_ += written;
                       if (ec) {
                         lose_connection();
                         return;

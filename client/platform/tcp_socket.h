@@ -47,6 +47,10 @@ class TcpSocket final : public IoSource {
   [[nodiscard]] bool is_connected() const { return state_ == State::connected; }
   [[nodiscard]] bool is_connecting() const { return state_ == State::connecting; }
   [[nodiscard]] bool io_outstanding() const override;
+  // Bytes this socket has read and written over all its connections, for
+  // measuring what a connection costs.
+  [[nodiscard]] uint64_t bytes_read() const { return bytes_read_; }
+  [[nodiscard]] uint64_t bytes_written() const { return bytes_written_; }
 
   std::function<void()> on_connect;
   std::function<void(std::string_view bytes)> on_data;
@@ -81,6 +85,8 @@ class TcpSocket final : public IoSource {
   std::string queued_;        // waiting for the write under way
   size_t sending_bytes_ = 0;  // size of the write under way
   bool writing_ = false;
+  uint64_t bytes_read_ = 0;
+  uint64_t bytes_written_ = 0;
   std::unique_ptr<char[]> read_buffer_;
   // A write awaits its answer until data arrives or the loop's manual-clock
   // wait bound lapses, whichever is first.

@@ -180,6 +180,10 @@ void GameRoot::register_shell_fields() {
   f.add_field("return_to_char_details_flag", account.return_to_char_details_flag);
   f.add("session_open", [this] { return printable(account.api && account.api->session_is_open()); });
   f.add("apiurl", [this] { return account.api ? account.api->apiurl() : std::string(); });
+  // What the room connection's socket has read and written so far (bench/match/match_bytes.py).
+  f.add("room_bytes_read", [this] { return printable(static_cast<int64_t>(kit.sock ? kit.sock->bytes_read() : 0)); });
+  f.add("room_bytes_written",
+        [this] { return printable(static_cast<int64_t>(kit.sock ? kit.sock->bytes_written() : 0)); });
   f.add("web_requests_in_flight", [this] { return printable(account.api ? account.api->requests_in_flight() : 0); });
   f.add_field("first_run", room.first_run);
   f.add_field("game_active", room.game_active);

@@ -74,6 +74,9 @@ TEST_F(TcpSocketTest, ConnectExchangeAndCloseByThePeer) {
   EXPECT_FALSE(sock.is_connected());
   EXPECT_FALSE(sock.write("late\n"));
   EXPECT_EQ(events, (std::vector<std::string>{"connect", "data:OK 2\n", "close"}));
+  // What went over the wire, and nothing of the refused writes.
+  EXPECT_EQ(sock.bytes_written(), 8u);
+  EXPECT_EQ(sock.bytes_read(), 5u);
 }
 
 TEST_F(TcpSocketTest, RefusedConnectionIsAnIoError) {
@@ -120,6 +123,9 @@ TEST_F(TcpSocketTest, DetachedHandlersAndReconnection) {
   EXPECT_TRUE(sock.write("again\n"));
   ASSERT_TRUE(run_until([&] { return peer_received == "again\n"; }));
   EXPECT_EQ(events, (std::vector<std::string>{"connect", "connect"}));
+  // The counts run on over both connections, handled or not.
+  EXPECT_EQ(sock.bytes_read(), 8u);
+  EXPECT_EQ(sock.bytes_written(), 6u);
 }
 
 TEST_F(TcpSocketTest, AHandlerMayDestroyItsSocket) {
