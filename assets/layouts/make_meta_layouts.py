@@ -121,6 +121,11 @@ def powerups_content():
                      "children": [bitmap("ui/button_round_blue", 0, 0, frames=[1, 2]),
                                   bitmap("ui/button_round_blue_pressed", 0, 0, frames=[3, 3]),
                                   bitmap("ui/" + icon, 8, 7)]})
+    # The whole store from the inventory: a new player has no row to buy more of.
+    store = button("gui_powerup_store_open_button", 330, -36, 200, 34, "txt_open_store", "Power-up Store", ORANGE,
+                   ORANGE_DARK, size=14, extra=[bitmap("ui/icon_cart", 6, 3, scale=0.85)])
+    store["frames"] = [1, 1]
+    kids.append(store)
     kids.append(bitmap("ui/icon_coin", 436, -34, frames=[2, 2]))
     kids.append(text("gui_my_coin_text", 470, -31, 70, 24, "0", size=17, color=ORANGE_DARK, frames=[2, 2]))
     kids.append(dict(round_button("gui_powerup_store_exit_button", 542, -34, 34, RED, RED_DARK, CLOSE), frames=[2, 2]))

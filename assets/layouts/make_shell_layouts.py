@@ -317,7 +317,9 @@ def credits_panel():
     kids[-2]["name"] = "gui_txt_credits_shadow"  # the title's shadow shows the same language text
     # The roll climbs through a window below the header, clipped to it; it
     # starts 470 px down, below the window, and starts there again.
-    roll = clip("gui_credits_scroller", 0, 470, [bitmap("ui/credits_roll", 0, 0)])
+    # One look per language: 1 English, 2 German, 3 Turkish.
+    rolls = [bitmap("ui/credits_roll_%s" % lang, 0, 0, frames=[k, k]) for k, lang in enumerate(("en", "de", "tr"), 1)]
+    roll = clip("gui_credits_scroller", 0, 470, rolls, looks=3)
     kids.append(bitmap("ui/credits_backdrop", 157, 84))
     kids.append({"type": "scroll", "name": "gui_credits_window", "x": 157, "y": 84, "w": 420, "h": 330,
                  "drag_scrolling": False, "children": [roll]})

@@ -51,6 +51,8 @@ class MetaHost {
 
   // --- Texts, popups, sound, settings ---------------------------------------
   [[nodiscard]] virtual std::string return_lang_txt(std::string_view key) const = 0;
+  // The language chosen ("English", "German", "Turkish"); "" before one is.
+  [[nodiscard]] virtual std::string meta_language() const = 0;
   virtual void pop_error(std::string_view text) = 0;
   virtual void meta_play_sound(std::string_view sound) = 0;
   virtual void meta_stop_music() = 0;

@@ -59,6 +59,7 @@ void Meta::show_powerups_look(int look) {
   for (int k = 1; k <= static_cast<int>(kOffersPerPage); ++k)
     if (DisplayObject* item = content->find("gui_powerup_store_item" + std::to_string(k)))
       set_label(*item, "txt_buy", host_.return_lang_txt("buy"));
+  set_label(*content, "txt_open_store", host_.return_lang_txt("powerup_store"));
 }
 
 void Meta::gui_my_powerups_button() {
@@ -209,6 +210,9 @@ void Meta::powerup_store_click(const DisplayObject& released) {
     gui_my_powerups_exit_button();
   } else if (name == "gui_powerup_store_item_buy_more") {
     if (const DisplayObject* row = enclosing(released, "gui_my_powerup_")) open_powerup_store(label_of(*row, "powerup_type"));
+  } else if (name == "gui_powerup_store_open_button") {
+    // Every kind's offers: the rows only lead to the kinds already owned.
+    open_powerup_store("");
   } else if (name == "gui_powerup_store_exit_button") {
     open_my_powerups();
   } else if (name == "gui_powerup_store_page_prev") {

@@ -65,6 +65,11 @@ void Meta::open_credits() {
   if (panel == nullptr) return;
   credits.temp_credits_pause = false;
   reset_credits_scroller();
+  // The roll is a picture, one look per language: 1 English, 2 German, 3 Turkish.
+  if (DisplayObject* scroller = panel->find("gui_credits_scroller")) {
+    const std::string language = host_.meta_language();
+    scroller->goto_and_stop(language == "German" ? 2 : language == "Turkish" ? 3 : 1);
+  }
   set_label(*panel, "gui_txt_credits", host_.return_lang_txt("credits"));
   set_label(*panel, "gui_txt_credits_shadow", host_.return_lang_txt("credits"));
   panel->visible = true;

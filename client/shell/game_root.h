@@ -335,6 +335,7 @@ class GameRoot final : private KitHost,
                      std::function<void(const FormFields&)> answer) override;
   [[nodiscard]] bool meta_web_session_open() const override;
   [[nodiscard]] std::string meta_web_root() const override { return run.web_root; }
+  [[nodiscard]] std::string meta_language() const override { return languages.selected_language; }
   [[nodiscard]] DisplayPtr meta_create_symbol(std::string_view symbol, std::string instance_name) const override {
     return create_symbol(symbol, std::move(instance_name));
   }

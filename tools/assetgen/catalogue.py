@@ -318,8 +318,10 @@ def _job_ui_screens():
         ("ui/login_bg.png", screens.login_background(), {"role": "log-in screen background"}),
         ("ui/lobby_bg.png", screens.lobby_background(), {"role": "lobby (room list) background"}),
         ("ui/room_wait_bg.png", screens.room_wait_background(), {"role": "room wait screen background"}),
-        ("ui/credits_roll.png", screens.credits_roll(),
-         {"role": "picture inside the rolling credits clip (gui_credits_scroller), transparent"}),
+        *[("ui/credits_roll_%s.png" % lang, screens.credits_roll(lang),
+           {"role": "picture inside the rolling credits clip (gui_credits_scroller), transparent, in %s" % name,
+            "clip": "gui_credits_scroller", "look": look})
+          for look, (lang, name) in enumerate((("en", "English"), ("de", "German"), ("tr", "Turkish")), start=1)],
         *[("ui/panel_pattern_%s.png" % name, screens.panel_pattern(name),
            {"role": "faint motifs over the body of the %s panel" % name}) for name in screens.PANEL_PATTERNS],
         ("ui/credits_backdrop.png", screens.credits_backdrop(),

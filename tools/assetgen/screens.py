@@ -132,36 +132,42 @@ def sky_background():
     return c.image()
 
 
-CREDITS = [
-    ("title", "BOOMGRID"),
-    ("gap", ""),
-    ("head", "Game design and programming"),
-    ("line", "The Boomgrid team"),
-    ("gap", ""),
-    ("head", "Art"),
-    ("line", "Drawn by code, one shape at a time"),
-    ("gap", ""),
-    ("head", "Music and sound"),
-    ("line", "Synthesised from sine waves and noise"),
-    ("gap", ""),
-    ("head", "Built with"),
-    ("line", "SDL2, SDL2_image, SDL2_ttf, SDL2_mixer"),
-    ("line", "Asio, libcurl, OpenSSL, libsodium"),
-    ("line", "nlohmann-json, pugixml, RE2, CLI11"),
-    ("line", "SQLite, PostgreSQL, cpp-httplib"),
-    ("line", "GoogleTest, Google Benchmark"),
-    ("line", "Pillow and NumPy (for the art)"),
-    ("gap", ""),
-    ("head", "Typeface"),
-    ("line", "Liberation Sans"),
-    ("gap", ""),
-    ("head", "Play testers"),
-    ("line", "Everyone who ever dropped a bomb"),
-    ("line", "next to a friend"),
-    ("gap", ""),
-    ("gap", ""),
-    ("head", "Thank you for playing!"),
-]
+# The credits roll in each language of the game: (kind, text, the glyph beside
+# a heading). The libraries keep their own names.
+_LIBRARIES = ["SDL2, SDL2_image, SDL2_ttf, SDL2_mixer", "Asio, libcurl, OpenSSL, libsodium",
+              "nlohmann-json, pugixml, RE2, CLI11", "SQLite, PostgreSQL, cpp-httplib", "GoogleTest, Google Benchmark"]
+
+
+def _credits(design, team, art, art_line, music, music_line, built, tools_line, typeface, testers, testers_lines,
+             thanks):
+    rows = [("title", "BOOMGRID", None), ("gap", "", None),
+            ("head", design, "gamepad"), ("line", team, None), ("gap", "", None),
+            ("head", art, "star"), ("line", art_line, None), ("gap", "", None),
+            ("head", music, "music_on"), ("line", music_line, None), ("gap", "", None),
+            ("head", built, "settings")]
+    rows += [("line", lib, None) for lib in _LIBRARIES]
+    rows += [("line", tools_line, None), ("gap", "", None),
+             ("head", typeface, "info"), ("line", "Liberation Sans", None), ("gap", "", None),
+             ("head", testers, "players")]
+    rows += [("line", line, None) for line in testers_lines]
+    rows += [("gap", "", None), ("gap", "", None), ("head", thanks, "heart")]
+    return rows
+
+
+CREDITS = {
+    "en": _credits("Game design and programming", "The Boomgrid team", "Art", "Drawn by code, one shape at a time",
+                   "Music and sound", "Synthesised from sine waves and noise", "Built with",
+                   "Pillow and NumPy (for the art)", "Typeface", "Play testers",
+                   ["Everyone who ever dropped a bomb", "next to a friend"], "Thank you for playing!"),
+    "de": _credits("Spieldesign und Programmierung", "Das Boomgrid-Team", "Grafik",
+                   "Mit Code gezeichnet, Form für Form", "Musik und Klang", "Aus Sinuswellen und Rauschen erzeugt",
+                   "Gebaut mit", "Pillow und NumPy (für die Grafik)", "Schrift", "Testspieler",
+                   ["Alle, die je eine Bombe", "neben einen Freund gelegt haben"], "Danke fürs Spielen!"),
+    "tr": _credits("Oyun tasarımı ve programlama", "Boomgrid ekibi", "Grafik", "Kodla, şekil şekil çizildi",
+                   "Müzik ve ses", "Sinüs dalgaları ve gürültüden üretildi", "Kullanılanlar",
+                   "Pillow ve NumPy (grafikler için)", "Yazı tipi", "Oyunu deneyenler",
+                   ["Bir arkadaşının yanına", "bomba bırakan herkes"], "Oynadığın için teşekkürler!"),
+}
 
 
 # Panel backgrounds: the motifs scattered faintly over each meta panel's body.
@@ -198,12 +204,6 @@ def panel_pattern(name):
     return Image.fromarray(px.astype(np.uint8), "RGBA")
 
 
-# the glyph beside each heading of the credits roll
-CREDIT_ICONS = {"Game design and programming": "gamepad", "Art": "star", "Music and sound": "music_on",
-                "Built with": "settings", "Typeface": "info", "Play testers": "players",
-                "Thank you for playing!": "heart"}
-
-
 def credits_backdrop(w=420, h=330):
     """Behind the rolling credits: the arena at night, seen over its wall,
     so the light lettering of the roll reads on it."""
@@ -228,14 +228,15 @@ def credits_backdrop(w=420, h=330):
     return c.image()
 
 
-def credits_roll(w=420):
-    """The picture inside the rolling credits clip (transparent background)."""
+def credits_roll(lang="en", w=420):
+    """The picture inside the rolling credits clip (transparent background),
+    in one language of the game."""
     import logo
     heights = {"title": 120, "head": 30, "line": 24, "gap": 18}
-    h = sum(heights[k] for k, _ in CREDITS) + 80
+    h = sum(heights[k] for k, _, _ in CREDITS[lang]) + 80
     c = Canvas(w, h, ss=2)
     y = 0
-    for kind, text in CREDITS:
+    for kind, text, glyph in CREDITS[lang]:
         hh = heights[kind]
         if kind == "title":
             img = logo.logo(360, 108)
@@ -245,10 +246,10 @@ def credits_roll(w=420):
             from gfx import dilate
             c.fill(dilate(m, 2 * c.ss), INK)
             c.fill(m, "#ffd23f")
-            if text in CREDIT_ICONS:
+            if glyph:
                 cols = np.nonzero(m.max(axis=0) > 0.5)[0]
                 left = cols.min() / c.ss if len(cols) else w / 2
-                _paste_img(c, icons.icon(CREDIT_ICONS[text], 24), left - 30, y + hh / 2 - 12)
+                _paste_img(c, icons.icon(glyph, 24), left - 30, y + hh / 2 - 12)
         elif kind == "line":
             m = c.text_mask(text, w / 2, y + hh / 2, 17, FONT_REGULAR)
             from gfx import dilate

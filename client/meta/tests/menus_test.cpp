@@ -109,6 +109,23 @@ TEST(Credits, TheRollClimbsAPixelAFrameStartsAgainBelowAndAFingerHoldsIt) {
   EXPECT_FLOAT_EQ(scroller->y, 470);
 }
 
+// The roll is drawn once per language; the panel shows the chosen one's.
+TEST(Credits, TheRollShowsTheLookOfTheChosenLanguage) {
+  for (const auto& [language, look] : std::initializer_list<std::pair<const char*, int>>{
+           {"English", 1}, {"German", 2}, {"Turkish", 3}, {"", 1}}) {
+    MetaRig rig;
+    rig.host.language = language;
+    auto panel = std::make_shared<DisplayObject>("gui_credits");
+    auto scroller = std::make_shared<DisplayObject>("gui_credits_scroller");
+    scroller->set_total_frames(3);
+    panel->add_child(scroller);
+    rig.host.screen->add_child(panel);
+    rig.stage.root().add_child(rig.host.screen);
+    rig.meta.open_credits();
+    EXPECT_EQ(scroller->current_frame(), look) << language;
+  }
+}
+
 class GameMenu : public ::testing::Test {
  protected:
   GameMenu() {

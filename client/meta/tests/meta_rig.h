@@ -38,6 +38,7 @@ class NoImages final : public ImageCatalog {
 class RigHost final : public MetaHost {
  public:
   double user_id = 17;
+  std::string language = "English";
   double coin = 0;
   int level = 1;
   bool session_open = true;
@@ -70,6 +71,7 @@ class RigHost final : public MetaHost {
   }
   bool meta_web_session_open() const override { return session_open; }
   std::string meta_web_root() const override { return "http://web.test/"; }
+  std::string meta_language() const override { return language; }
   DisplayObject* find_on_screen(std::string_view name) const override { return screen->find(name); }
   DisplayPtr meta_create_symbol(std::string_view symbol, std::string instance_name) const override {
     return symbols ? symbols(symbol, std::move(instance_name)) : nullptr;

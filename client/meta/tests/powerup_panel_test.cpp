@@ -91,6 +91,26 @@ TEST_F(PowerupPanel, EightKindsShowSixRowsAndAZeroDurationIsListed) {
   EXPECT_EQ(rig.host.handed_powerups[0].size(), 8U);
 }
 
+// With nothing owned there is no row to buy more from: the inventory's store
+// button asks for every kind's offers, and shows only on the inventory.
+TEST_F(PowerupPanel, TheStoreButtonOfTheInventoryAsksForEveryKind) {
+  rig.meta.open_my_powerups();
+  rig.host.take_call().answer(inventory({}));
+  for (int k = 1; k <= 6; ++k) EXPECT_FALSE(row(k).visible) << k;
+  DisplayObject* button = content().find("gui_powerup_store_open_button");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->shown());
+  EXPECT_EQ(text_of(content(), "txt_open_store"), "<powerup_store>");
+  click(*button);
+  WebCall call = rig.host.take_call();
+  EXPECT_EQ(call.function, "shop_get_inventory");
+  EXPECT_EQ(call.fields.value_or("powerup_type", "<absent>"), "");
+  call.answer(offers(5));
+  EXPECT_EQ(content().current_frame(), 2);
+  EXPECT_FALSE(button->shown());
+  EXPECT_TRUE(item(1).visible);
+}
+
 TEST_F(PowerupPanel, FiveOffersAreTwoPagesAndExactlyFourAreOneWithoutButtons) {
   rig.meta.open_my_powerups();
   rig.host.calls.clear();

@@ -66,10 +66,17 @@ TEST_P(AccountMeta, BuysAShieldWithCoinsAndFindsAnEarnedBadgeInTheList) {
   rig.wait([] { return false; }, 300);
   EXPECT_TRUE(rig.screenshot(game, shot("powerups_empty")));
 
-  // The store of shields: the cheapest costs 6, all the player has.
-  game.meta.open_powerup_store("shield");
+  // The whole store, as a new player without a row reaches it: shields come
+  // first, the cheapest for 6, all the player has.
+  ASSERT_TRUE(rig.tap(game, "gui_powerup_store_open_button"));
   ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(game, "gui_powerup_store_item1"); }));
+  EXPECT_EQ(LobbyRig::text_of(game, "gui_powerup_store_item1.powerup_name"), game.return_lang_txt("powerup_shield"));
   EXPECT_EQ(LobbyRig::text_of(game, "gui_powerup_store_item1.powerup_price"), "6");
+  EXPECT_TRUE(LobbyRig::shown(game, "gui_powerup_store_page_next"));
+  ASSERT_TRUE(rig.tap(game, "gui_powerup_store_page_next"));
+  EXPECT_EQ(LobbyRig::text_of(game, "gui_powerup_store_item1.powerup_name"), game.return_lang_txt("powerup_bomb_up"));
+  EXPECT_TRUE(rig.screenshot(game, shot("store_all_page2")));
+  ASSERT_TRUE(rig.tap(game, "gui_powerup_store_page_prev"));
   EXPECT_TRUE(rig.screenshot(game, shot("store_shields")));
   ASSERT_TRUE(rig.tap(game, "gui_powerup_store_item2.gui_powerup_store_item_buy"));
   EXPECT_TRUE(popup_says(game, game.return_lang_txt("not_enough_coins")));
