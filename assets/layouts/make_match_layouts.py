@@ -162,15 +162,17 @@ def match_panel():
     kids = [clip("match_background", 0, 0, backgrounds, looks=THEMES), drifting_clouds(),
             clip("arena_floor", 0, 0, cover, looks=THEMES, touch_enabled=False),
             clip("bg", ARENA_X, ARENA_Y, [], scale=ARENA_SCALE)]
-    # HUD along the top edge, on its plates.
-    kids.append(clip("gui_room_name_ingame", 80, 0, [bitmap("match/hud_room_plate", 0, 0),
-                                                     hud_text("room_name", 10, 2, 200, "", size=13)]))
-    kids.append(clip("match_timer_plate", 316, 0, [bitmap("match/hud_timer_plate", 0, 0, scale=0.7)]))
-    kids.append(hud_text("txt_match_timer", 338, 2, 48, "00:00", size=14, color=YELLOW))
-    kids.append(clip("match_score_details", 440, 0, [bitmap("match/hud_score_plate", 0, 0, scale=0.7),
-                                                     hud_text("txt_my_match_score", 22, 2, 98, "", size=13)]))
-    # The ping right of the arena, over the exit button: a figure on the top
-    # row reaches above the arena's edge, and a number there covered its head.
+    # HUD on its plates in the strip below the arena, between the joystick
+    # and the bomb button: figures on the top row reach above the arena's
+    # edge, so plates along the top edge covered their heads.
+    hud_y = ARENA_Y + 360 * ARENA_SCALE + 11
+    kids.append(clip("gui_room_name_ingame", 150, hud_y, [bitmap("match/hud_room_plate", 0, 0),
+                                                          hud_text("room_name", 10, 2, 200, "", size=13)]))
+    kids.append(clip("match_timer_plate", 380, hud_y, [bitmap("match/hud_timer_plate", 0, 0, scale=0.7)]))
+    kids.append(hud_text("txt_match_timer", 402, hud_y + 2, 48, "00:00", size=14, color=YELLOW))
+    kids.append(clip("match_score_details", 463, hud_y, [bitmap("match/hud_score_plate", 0, 0, scale=0.7),
+                                                         hud_text("txt_my_match_score", 22, 2, 98, "", size=13)]))
+    # The ping right of the arena, over the exit button, clear of the figures.
     ping_x = ARENA_X + 680 * ARENA_SCALE + 8
     kids.append(hud_text("current_ping_text", ping_x, 1, W - 10 - ping_x, "", align="right"))
     kids.append(chat_lines())
