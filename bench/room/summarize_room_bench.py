@@ -58,7 +58,11 @@ def main():
             if (mode, n) in runs and ("relay", n) in runs:
                 ratio = (median(runs[(mode, n)], "cpu_us_per_1000_relayed") /
                          median(runs[("relay", n)], "cpu_us_per_1000_relayed"))
-                print(f"cpu per relayed line {mode}/relay at {n}: {ratio:.2f}")
+                # The same with the room server's clock lines counted as
+                # delivered work (the relay sends none).
+                delivered = (median(runs[(mode, n)], "cpu_us_per_1000") /
+                             median(runs[("relay", n)], "cpu_us_per_1000"))
+                print(f"cpu per relayed line {mode}/relay at {n}: {ratio:.2f} (per delivered line {delivered:.2f})")
 
 if __name__ == "__main__":
     main()

@@ -38,18 +38,32 @@ bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK || 
 struct AsioFront::Connection {
   Connection(int fd_, ConnectionId id_) : fd(fd_), id(id_) {}
 
+  // What a round touches comes first, so that it fills the first two cache
+  // lines (see prefetch).
   int fd;
+  bool dirty = false;
+  bool closing = false;  // the service asked to close: write what is queued, then shut down
+  bool dead = false;     // torn down; late completions do nothing
   ConnectionId id;
-  SliceList slices;           // this round's lines for the peer, in order
   std::size_t queued = 0;     // bytes in slices
+  SliceList slices;           // this round's lines for the peer, in order
   std::string backlog;        // what the socket would not take yet
   std::size_t backlog_sent = 0;
   std::unique_ptr<asio::steady_timer> linger;
   int outstanding = 0;   // timer waits not yet come back
-  bool dirty = false;
-  bool closing = false;  // the service asked to close: write what is queued, then shut down
-  bool dead = false;     // torn down; late completions do nothing
 };
+
+namespace {
+
+// A round reaches hundreds of connections, and between two of them the
+// kernel's work for a read or a write has pushed the next one out of the
+// cache; asking for it one step ahead hides that wait.
+void prefetch(const void* connection) {
+  __builtin_prefetch(connection);
+  __builtin_prefetch(static_cast<const char*>(connection) + 64);
+}
+
+}  // namespace
 
 AsioFront::AsioFront(asio::io_context& io, FrontSettings settings, LogSink log)
     : io_(io),
@@ -179,6 +193,13 @@ void AsioFront::watch(const Connection& connection, bool writable) {
   ::epoll_ctl(ready_set_, EPOLL_CTL_MOD, connection.fd, &event);
 }
 
+void AsioFront::prefetch_slot(ConnectionId id) const {
+  ConnectionId slot = id & slot_mask;
+  if (slot != 0 && slot <= table_.size()) {
+    if (const Connection* connection = table_[slot - 1].get()) prefetch(connection);
+  }
+}
+
 AsioFront::Connection* AsioFront::find(ConnectionId id) const {
   ConnectionId slot = id & slot_mask;
   if (slot == 0 || slot > table_.size()) return nullptr;
@@ -190,6 +211,7 @@ void AsioFront::serve_ready(int timeout_ms) {
   std::array<epoll_event, ready_per_round> events;
   int count = ::epoll_wait(ready_set_, events.data(), ready_per_round, timeout_ms);
   for (int i = 0; i < count; ++i) {
+    if (i + 1 < count) prefetch_slot(events[static_cast<std::size_t>(i) + 1].data.u64);
     const epoll_event& event = events[static_cast<std::size_t>(i)];
     Connection* connection = find(event.data.u64);
     if (connection == nullptr || connection->dead) continue;
@@ -227,6 +249,9 @@ void AsioFront::send(ConnectionId id, std::string_view bytes) {
 
 void AsioFront::send_to_each(std::span<const ConnectionId> ids, std::string_view bytes) {
   if (bytes.empty()) return;
+  // The receivers' connections are fetched side by side rather than one
+  // after another.
+  for (ConnectionId id : ids) prefetch_slot(id);
   std::uint32_t offset = 0;
   bool copied = false;
   for (ConnectionId id : ids) {
@@ -277,7 +302,9 @@ void AsioFront::flush() {
   if (dirty_.empty() && round_bytes_.empty()) return;
   // Nothing here calls into the service (drops report later), so no line
   // joins the round while it is written out.
-  for (Connection* connection : dirty_) {
+  for (std::size_t i = 0; i < dirty_.size(); ++i) {
+    Connection* connection = dirty_[i];
+    if (i + 1 < dirty_.size()) prefetch(dirty_[i + 1]);
     connection->dirty = false;
     if (connection->dead) continue;
     write_round(*connection);

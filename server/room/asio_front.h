@@ -78,6 +78,7 @@ class AsioFront final : public Outlet {
   void accept_next();
   void on_accepted(asio::ip::tcp::socket socket);
   [[nodiscard]] Connection* find(ConnectionId id) const;
+  void prefetch_slot(ConnectionId id) const;
   [[nodiscard]] std::uint32_t copy_into_round(std::string_view bytes);
   void queue(Connection& connection, Slice slice);
   void serve_ready(int timeout_ms);
