@@ -28,6 +28,7 @@
 #include "server/web/storage/account_queries.h"
 #include "server/web/storage/badge_queries.h"
 #include "server/web/storage/database.h"
+#include "server/web/storage/progress_queries.h"
 #include "tests/e2e/e2e_support.h"
 
 extern char** environ;
@@ -434,6 +435,50 @@ TEST_F(RoomsEndToEnd, TwoNewAccountsPlayAKillAndTheServiceKeepsTheScoreAndTheBad
   EXPECT_EQ(frost->kill, 0);
   EXPECT_EQ(frost->bombs_placed, 0);
   EXPECT_EQ(frost->matches_played, 1);
+}
+
+// Coins into a player's account, as its matches would have paid them,
+// through the web service's own storage while the service runs.
+bool give_coins(const fs::path& web_data, const std::string& name, std::int64_t coins) {
+  boomgrid::web::DatabaseConfig config;
+  config.url = boomgrid::web::default_sqlite_url(web_data.string());
+  boomgrid::web::Database db(config);
+  return db.write([&](boomgrid::web::SqlConnection& c) {
+    const auto account = boomgrid::web::find_account_by_name(c, name);
+    if (account) boomgrid::web::add_coins(c, account->id, coins);
+    return account.has_value();
+  });
+}
+
+// A new player buys a shield with the coins of its first matches, from the
+// store its empty inventory opens, and enters a room: the match starts with
+// the shield, and the creator's bomb takes the shield, not the player.
+TEST_F(RoomsEndToEnd, ABoughtShieldTakesTheFlameOfAMatchAndThePlayerStays) {
+  const fs::path assets = open_arena_assets(dir_);
+  ASSERT_FALSE(assets.empty());
+  std::unique_ptr<Process> rooms, web;
+  const std::string web_root = start_room_and_web(rooms, web, {"--assets-dir", assets.string()});
+  ASSERT_FALSE(web_root.empty());
+
+  fs::current_path(dir_);
+  auto registering = start_client("shield_register.script", web_root, "shielded");
+  ASSERT_EQ(registering->wait(), 0) << registering->output() << slurp(dir_ / "shielded.err");
+  ASSERT_TRUE(give_coins(dir_ / "web", "Aegis9", 6));
+  auto creator = start_client("shield_creator.script", web_root, "creator");
+  ASSERT_TRUE(creator->wait_for_output("plid=1", std::chrono::seconds(60))) << creator->output() << slurp(dir_ / "creator.err");
+  auto shielded = start_client("shield_joiner.script", web_root, "shielded");
+  ASSERT_EQ(shielded->wait(), 0) << shielded->output() << slurp(dir_ / "shielded.err");
+  ASSERT_EQ(creator->wait(), 0) << creator->output() << slurp(dir_ / "creator.err");
+  for (const char* picture : {"shield_e2e_inventory.png", "shield_e2e_joiner_shielded.png",
+                              "shield_e2e_joiner_after_the_hit.png", "shield_e2e_creator.png"})
+    keep(picture);
+  fs::current_path(fs::temp_directory_path());
+
+  EXPECT_EQ(printed(shielded->output(), "plid"), "2");
+  EXPECT_EQ(printed(shielded->output(), "pl2dead"), "0");
+  EXPECT_EQ(printed(shielded->output(), "alive_player_amount"), "2");
+  EXPECT_EQ(printed(creator->output(), "pl2dead"), "0");
+  EXPECT_EQ(printed(creator->output(), "alive_player_amount"), "2");
 }
 
 // The README's first command: no web root, so the game runs its own web
