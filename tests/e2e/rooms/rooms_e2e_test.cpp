@@ -191,6 +191,8 @@ std::string printed(const std::string& output, const std::string& name) {
   return value;
 }
 
+fs::path open_arena_assets(const fs::path& dir);
+
 class RoomsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -233,6 +235,16 @@ class RoomsEndToEnd : public ::testing::Test {
     const bool web_up = accepts(web_port, std::chrono::seconds(10));
     EXPECT_TRUE(web_up) << slurp(dir_ / "webd.log");
     return rooms_up && web_up ? "http://127.0.0.1:" + std::to_string(web_port) + "/" : std::string();
+  }
+
+  // The room server and the web service on the open arena's content (below);
+  // the screenshots of the games started next land in the test's folder.
+  std::string start_open_arena(std::unique_ptr<Process>& rooms, std::unique_ptr<Process>& web) {
+    const fs::path assets = open_arena_assets(dir_);
+    if (assets.empty()) return {};
+    const std::string web_root = start_room_and_web(rooms, web, {"--assets-dir", assets.string()});
+    fs::current_path(dir_);
+    return web_root;
   }
 
   void keep(const std::string& picture) const {
@@ -397,13 +409,9 @@ std::optional<StoredPlayer> stored_player(const fs::path& web_data, const std::s
 // pass, and kills it with a bomb. The service then holds the kill, the bomb
 // and the creator's points for the one, the death for the other.
 TEST_F(RoomsEndToEnd, TwoNewAccountsPlayAKillAndTheServiceKeepsTheScoreAndTheBadgeCounts) {
-  const fs::path assets = open_arena_assets(dir_);
-  ASSERT_FALSE(assets.empty());
   std::unique_ptr<Process> rooms, web;
-  const std::string web_root = start_room_and_web(rooms, web, {"--assets-dir", assets.string()});
+  const std::string web_root = start_open_arena(rooms, web);
   ASSERT_FALSE(web_root.empty());
-
-  fs::current_path(dir_);
   auto killer = start_client("kill_creator.script", web_root, "killer");
   ASSERT_TRUE(killer->wait_for_output("plid=1", std::chrono::seconds(60))) << killer->output() << slurp(dir_ / "killer.err");
   auto victim = start_client("kill_joiner.script", web_root, "victim");
@@ -454,13 +462,9 @@ bool give_coins(const fs::path& web_data, const std::string& name, std::int64_t 
 // store its empty inventory opens, and enters a room: the match starts with
 // the shield, and the creator's bomb takes the shield, not the player.
 TEST_F(RoomsEndToEnd, ABoughtShieldTakesTheFlameOfAMatchAndThePlayerStays) {
-  const fs::path assets = open_arena_assets(dir_);
-  ASSERT_FALSE(assets.empty());
   std::unique_ptr<Process> rooms, web;
-  const std::string web_root = start_room_and_web(rooms, web, {"--assets-dir", assets.string()});
+  const std::string web_root = start_open_arena(rooms, web);
   ASSERT_FALSE(web_root.empty());
-
-  fs::current_path(dir_);
   auto registering = start_client("shield_register.script", web_root, "shielded");
   ASSERT_EQ(registering->wait(), 0) << registering->output() << slurp(dir_ / "shielded.err");
   ASSERT_TRUE(give_coins(dir_ / "web", "Aegis9", 6));
