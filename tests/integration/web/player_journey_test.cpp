@@ -1,5 +1,9 @@
 // One player's way through the service, as the game walks it: account,
 // session, score, coins, badges, power-ups, the store, password and the lists.
+#include <array>
+
+#include "server/web/storage/badge_queries.h"
+#include "server/web/storage/database.h"
 #include "web_test_fixture.h"
 
 namespace boomgrid::web::testing {
@@ -125,6 +129,19 @@ TEST_P(PlayerJourney, BadgeIsAnnouncedOnceWhenItsCounterCrossesTheThreshold) {
                                    {{"user_id", id}, {"counter_name", "made_up"}, {"count", "1"}})
                 .value_or("ok"),
             "0");
+
+  // The service's storage holds the totals the calls added up, and nothing
+  // for a counter never counted or refused.
+  DatabaseConfig config;
+  config.url = harness->backend() == Backend::postgresql ? harness->postgres_url()
+                                                         : default_sqlite_url(harness->sqlite_dir());
+  config.pool_size = 1;
+  Database store(config);
+  const auto totals = store.read([&](SqlConnection& c) {
+    return std::array<std::int64_t, 4>{counter_total(c, p.id, "bombs_placed"), counter_total(c, p.id, "death"),
+                                       counter_total(c, p.id, "kill"), counter_total(c, p.id, "made_up")};
+  });
+  EXPECT_EQ(totals, (std::array<std::int64_t, 4>{10, 5, 0, 0}));
 }
 
 TEST_P(PlayerJourney, StoreSellsPowerUpsThatMatchStartsCountDown) {
