@@ -460,7 +460,8 @@ bool give_coins(const fs::path& web_data, const std::string& name, std::int64_t 
 
 // A new player buys a shield with the coins of its first matches, from the
 // store its empty inventory opens, and enters a room: the match starts with
-// the shield, and the creator's bomb takes the shield, not the player.
+// the shield, and the creator's bomb takes the shield, not the player. The
+// creator's second bomb ends the match, and both see their badges pop up.
 TEST_F(RoomsEndToEnd, ABoughtShieldTakesTheFlameOfAMatchAndThePlayerStays) {
   std::unique_ptr<Process> rooms, web;
   const std::string web_root = start_open_arena(rooms, web);
@@ -474,15 +475,21 @@ TEST_F(RoomsEndToEnd, ABoughtShieldTakesTheFlameOfAMatchAndThePlayerStays) {
   ASSERT_EQ(shielded->wait(), 0) << shielded->output() << slurp(dir_ / "shielded.err");
   ASSERT_EQ(creator->wait(), 0) << creator->output() << slurp(dir_ / "creator.err");
   for (const char* picture : {"shield_e2e_inventory.png", "shield_e2e_joiner_shielded.png",
-                              "shield_e2e_joiner_after_the_hit.png", "shield_e2e_creator.png"})
+                              "shield_e2e_joiner_after_the_hit.png", "shield_e2e_creator.png",
+                              "shield_e2e_joiner_badge_popup.png", "shield_e2e_creator_badge_popup.png"})
     keep(picture);
   fs::current_path(fs::temp_directory_path());
 
   EXPECT_EQ(printed(shielded->output(), "plid"), "2");
   EXPECT_EQ(printed(shielded->output(), "pl2dead"), "0");
   EXPECT_EQ(printed(shielded->output(), "alive_player_amount"), "2");
-  EXPECT_EQ(printed(creator->output(), "pl2dead"), "0");
+  // After the shield's hit, before the second bomb (the last print of each).
   EXPECT_EQ(printed(creator->output(), "alive_player_amount"), "2");
+  EXPECT_NE(creator->output().find("pl2dead=0"), std::string::npos);
+  // The second bomb's match end: the creator's first popup is its first
+  // match or its first kill, whichever answer came first.
+  const std::string first_popup = printed(creator->output(), "gui_badge_popup.txt_badge_name");
+  EXPECT_TRUE(first_popup == "First Match" || first_popup == "First Blast") << first_popup;
 }
 
 // The README's first command: no web root, so the game runs its own web
