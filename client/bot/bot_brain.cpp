@@ -36,7 +36,11 @@ std::optional<rules::Direction> direction_between(rules::Tile from, rules::Tile 
 }
 
 int64_t tile_time_ms(double speed) {
-  const double steps = std::ceil(rules::block_size / std::max(speed, 1.0)) + 2;
+  // Walking on, the next target is taken once the figure is within its
+  // speed of the centre, so a tile takes the steps of its first 40 - speed
+  // pixels and one more.
+  const double s = std::max(speed, 1.0);
+  const double steps = std::ceil((rules::block_size - s) / s) + 1;
   return static_cast<int64_t>(steps * 50);
 }
 
@@ -79,7 +83,7 @@ std::vector<SeenBomb> BotBrain::feared_bombs(const BotView& view) {
   return feared;
 }
 
-Walkable BotBrain::open_tiles(const BotView& view, rules::Tile start) const {
+Walkable BotBrain::open_tiles(const BotView& view, rules::Tile start, bool round_others) const {
   Walkable open{};
   for (int y = 0; y < rules::map_size_y; ++y)
     for (int x = 0; x < rules::map_size_x; ++x) open[y][x] = view.blocks[y][x] == rules::empty_block;
@@ -88,9 +92,9 @@ Walkable BotBrain::open_tiles(const BotView& view, rules::Tile start) const {
   };
   for (const SeenBomb& bomb : view.bombs) close(bomb.tile);
   for (rules::Tile t : view.falling_blocks) close(t);
-  // Another player may drop a bomb where it stands and shut the way: a
-  // player who looks ahead does not count on a way past it.
-  if (skill_.level >= 2)
+  // Another player may drop a bomb where it stands and shut the way: the
+  // way out of a bomb's cross does not go past another player.
+  if (round_others)
     for (const SeenPlayer& other : view.opponents) close(tile_at(other.position));
   if (rules::in_grid(start)) open[start.y][start.x] = true;
   return open;
@@ -123,6 +127,29 @@ double BotBrain::bombing_value(const BotView& view, rules::Tile at) const {
       if (tile_at(other.position) == t) value += 5 * skill_.aggression;
   }
   return value;
+}
+
+int BotBrain::players_shut_in(const BotView& view, const std::vector<SeenBomb>& bombs, const Walkable& open,
+                              rules::Tile at) const {
+  std::vector<SeenBomb> with_drop = bombs;
+  with_drop.push_back(SeenBomb{view.own_id, at, view.own_reach, view.tms + view.bomb_fuse_ms, false});
+  const BlastMap blasts(view.blocks, with_drop, true, view.flames);
+  Walkable for_them = open;
+  for_them[at.y][at.x] = false;
+  int shut_in = 0;
+  for (const SeenPlayer& other : view.opponents) {
+    const rules::Tile there = tile_at(other.position);
+    if (!rules::in_grid(there) || !blasts.burns_from(there, view.tms)) continue;
+    RouteStart start;
+    start.tile = there;
+    start.tms = view.tms;
+    start.tile_ms = tile_time_ms(6);
+    start.max_tiles = 12;
+    start.margin_ms = 0;
+    for_them[there.y][there.x] = true;
+    if (RouteMap(for_them, blasts, start).safe_tiles().empty()) ++shut_in;
+  }
+  return shut_in;
 }
 
 double BotBrain::goal_value(const BotView& view, rules::Tile tile, double steps) const {
@@ -182,21 +209,32 @@ BotIntent BotBrain::decide(const BotView& view) {
   if (!routes.safe_now()) {
     // Out of the flames' way: the soonest reached tile no flame will reach.
     if (!routes.safe_tiles().empty()) return walk_to(routes.first_step_to(routes.safe_tiles().front()), "escape");
+    // With no way round the others, a way past them: figures do not block.
+    const RouteMap past_others(open_tiles(view, start.tile, false), blasts, start);
+    if (!past_others.safe_tiles().empty())
+      return walk_to(past_others.first_step_to(past_others.safe_tiles().front()), "escape");
     // No safe tile: the one whose first flame comes latest.
     rules::Tile best = start.tile;
     int64_t latest = blasts.first_flame(start.tile).value_or(0);
-    for (const rules::Tile& t : routes.reached_tiles()) {
+    for (const rules::Tile& t : past_others.reached_tiles()) {
       const int64_t first = blasts.first_flame(t).value_or(INT64_MAX);
       if (first > latest) {
         latest = first;
         best = t;
       }
     }
-    return walk_to(routes.first_step_to_visit(best), "cornered");
+    return walk_to(past_others.first_step_to_visit(best), "cornered");
   }
 
   const double arrived = std::hypot(view.own_target.x - view.own_position.x, view.own_target.y - view.own_position.y);
   const bool centred = arrived <= view.own_speed;
+  // A drop that leaves another player no way out, the best there is.
+  if (centred && view.can_drop_bomb && skill_.sees_traps && !view.opponents.empty() &&
+      players_shut_in(view, feared, open, start.tile) > 0 && has_way_out(view, feared, open, start)) {
+    intent.drop_bomb = true;
+    intent.reason = "shut in";
+    return intent;
+  }
   if (centred && view.can_drop_bomb && bombing_value(view, start.tile) > 0) {
     if (has_way_out(view, feared, open, start) || reckless_here(view, start.tile)) {
       intent.drop_bomb = true;

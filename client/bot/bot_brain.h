@@ -53,11 +53,16 @@ class BotBrain {
   };
 
   [[nodiscard]] std::vector<SeenBomb> feared_bombs(const BotView& view);
-  [[nodiscard]] Walkable open_tiles(const BotView& view, rules::Tile start) const;
+  // The tiles to walk on; `round_others` keeps off the other players' tiles
+  // too, where a bomb may come down at any moment.
+  [[nodiscard]] Walkable open_tiles(const BotView& view, rules::Tile start, bool round_others = true) const;
   [[nodiscard]] RouteStart route_start(const BotView& view) const;
   [[nodiscard]] bool has_way_out(const BotView& view, std::vector<SeenBomb> bombs, const Walkable& open,
                                  const RouteStart& start) const;
   [[nodiscard]] double bombing_value(const BotView& view, rules::Tile at) const;
+  // Other players a bomb dropped here now would leave without a way out.
+  [[nodiscard]] int players_shut_in(const BotView& view, const std::vector<SeenBomb>& bombs, const Walkable& open,
+                                    rules::Tile at) const;
   [[nodiscard]] double goal_value(const BotView& view, rules::Tile tile, double steps) const;
   [[nodiscard]] bool chance(double probability);
   [[nodiscard]] bool reckless_here(const BotView& view, rules::Tile tile);
@@ -71,8 +76,8 @@ class BotBrain {
 // The direction from one tile to a neighbouring one; none when they are not neighbours.
 [[nodiscard]] std::optional<rules::Direction> direction_between(rules::Tile from, rules::Tile to);
 
-// Milliseconds one tile takes at this speed (pixels per 50 ms step), with
-// the slowing down at the centre.
+// Milliseconds one tile takes at this speed (pixels per 50 ms step) when
+// walking on from tile to tile.
 [[nodiscard]] int64_t tile_time_ms(double speed);
 
 }  // namespace boomgrid::bot

@@ -23,6 +23,9 @@ struct BotSkill {
   int64_t safety_margin_ms = 150;
   // How keenly it goes for other players instead of blocks and packs.
   double aggression = 1.0;
+  // Whether it sees that a bomb dropped now would leave another player no
+  // way out, and goes for such drops.
+  bool sees_traps = true;
 };
 
 // The skill levels 1..3; anything else is clamped into that range.

@@ -6,28 +6,16 @@
 // deaths, deaths by the own bomb (and their share of the deaths).
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "client/bot/practice_arena.h"
-#include "client/match/rules/map_generation.h"
+#include "client/bot/practice_series.h"
 
 namespace {
 
 using namespace boomgrid;
-
-struct Tally {
-  int players = 0;  // player-matches
-  int wins = 0;
-  int deaths = 0;
-  int own_bomb_deaths = 0;
-  int sudden_death_deaths = 0;
-};
 
 std::vector<int> parse_skills(const std::string& text) {
   std::vector<int> skills;
@@ -57,7 +45,6 @@ int main(int argc, char** argv) {
   std::string skills_text = "3,1";
   uint64_t seed = 1;
   int64_t sudden_death_ms = 90000;
-  int64_t limit_ms = 300000;
   app.add_option("--matches", matches, "matches to play");
   app.add_option("--skills", skills_text, "skill of each player, 2 to 4 of them, e.g. 3,1 or 1,2,3,3");
   app.add_option("--seed", seed, "seed of the maps and the brains");
@@ -73,43 +60,25 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::map<int, Tally> tally;
-  int draws = 0;
-  int64_t total_ms = 0;
-  std::mt19937_64 maps(seed);
-  const std::vector<int> drop_list{0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 5, 6};
-  for (int match = 0; match < matches; ++match) {
-    const rules::RandomFraction fraction = [&maps] { return std::uniform_real_distribution<double>(0, 1)(maps); };
-    bot::PracticeArena arena(rules::generate_map(fraction, 2, drop_list));
-    arena.set_sudden_death(sudden_death_ms, 500);
-    // Start corners turn with the match, so no skill keeps the best one.
-    for (size_t i = 0; i < skills.size(); ++i) {
-      const int id = static_cast<int>((i + static_cast<size_t>(match)) % skills.size()) + 1;
-      arena.add_player(id, bot::skill_for(skills[i]), seed * 1000 + static_cast<uint64_t>(match * 10) + i);
-    }
+  bot::SeriesOptions series;
+  series.skills = skills;
+  series.matches = matches;
+  series.seed = seed;
+  series.sudden_death_ms = sudden_death_ms;
+  series.before_match = [trace_match](int match, bot::PracticeArena& arena) {
     if (match == trace_match) arena.on_step = print_step;
-    const bot::PracticeOutcome outcome = arena.play(limit_ms);
-    total_ms += outcome.duration_ms;
-    if (!outcome.winner) ++draws;
-    for (size_t i = 0; i < skills.size(); ++i) {
-      const bot::PracticePlayer& player = arena.players()[i];
-      Tally& t = tally[skills[i]];
-      ++t.players;
-      if (outcome.winner && *outcome.winner == player.id) ++t.wins;
-      if (player.alive) continue;
-      ++t.deaths;
-      if (player.killed_by == player.id) {
-        ++t.own_bomb_deaths;
-        if (list_own_deaths) std::printf("own bomb: match %d player %d (skill %d)\n", match, player.id, skills[i]);
-      }
-      if (player.killed_by == -1) ++t.sudden_death_deaths;
-    }
-  }
-  std::printf("matches=%d skills=%s draws=%d mean_match_s=%.1f\n", matches, skills_text.c_str(), draws,
-              static_cast<double>(total_ms) / matches / 1000.0);
-  for (const auto& [skill, t] : tally)
+  };
+  series.after_match = [list_own_deaths](int match, const bot::PracticeArena& arena, const bot::PracticeOutcome&) {
+    if (!list_own_deaths) return;
+    for (const bot::PracticePlayer& player : arena.players())
+      if (!player.alive && player.killed_by == player.id)
+        std::printf("own bomb: match %d player %d (skill %d)\n", match, player.id, player.brain.skill().level);
+  };
+  const bot::SeriesResult result = bot::play_practice_series(series);
+  std::printf("matches=%d skills=%s draws=%d mean_match_s=%.1f\n", matches, skills_text.c_str(), result.draws,
+              static_cast<double>(result.total_ms) / matches / 1000.0);
+  for (const auto& [skill, r] : result.by_skill)
     std::printf("skill=%d players=%d wins=%d deaths=%d own_bomb_deaths=%d own_bomb_share=%.2f sudden_death_deaths=%d\n",
-                skill, t.players, t.wins, t.deaths, t.own_bomb_deaths,
-                t.deaths ? static_cast<double>(t.own_bomb_deaths) / t.deaths : 0.0, t.sudden_death_deaths);
+                skill, r.players, r.wins, r.deaths, r.own_bomb_deaths, r.own_bomb_share(), r.sudden_death_deaths);
   return 0;
 }
