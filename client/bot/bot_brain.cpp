@@ -245,7 +245,7 @@ BotIntent BotBrain::decide(const BotView& view) {
   if (centred && view.can_lay_trap) {
     for (const SeenPlayer& other : view.opponents) {
       const int distance = manhattan(start.tile, tile_at(other.position));
-      if (distance >= 2 && distance <= 4 && chance(0.05)) {
+      if (distance >= 1 && distance <= 4 && chance(0.05)) {
         intent.lay_trap = true;
         intent.reason = "trap";
         return intent;

@@ -167,3 +167,41 @@ TEST(BotBrain, ADuelOfTheSameSeedIsPlayedAlike) {
 
 }  // namespace
 }  // namespace boomgrid::bot
+
+namespace boomgrid::bot {
+namespace {
+
+TEST(BotBrain, GoesForASpeedPackAndWalksFasterAfter) {
+  PracticeArena arena(open_arena());
+  PracticePlayer& bot = arena.add_player_at(1, {0, 0}, skill_for(3), 2);
+  bot.own.my_bomb_limit = 0;
+  arena.arena().bonus_packs.push_back({{4, 0}, 3});
+  run_for(arena, 2500);
+  EXPECT_TRUE(arena.arena().bonus_packs.empty());
+  EXPECT_EQ(bot.own.speed.my_speed, 8);
+}
+
+TEST(BotBrain, LaysATrapNearAnotherPlayerAndKeepsOffIt) {
+  // With the trap power-up, near another player who stands still.
+  PracticeArena arena(open_arena());
+  PracticePlayer& bot = arena.add_player_at(1, {4, 0}, skill_for(3), 4);
+  bot.own.my_bomb_limit = 0;
+  bot.own.my_traps_enabled = true;
+  arena.add_player_at(2, {7, 0}, skill_for(3), 5).own.my_bomb_limit = 0;
+  bool laid = false;
+  for (int64_t t = 0; t < 8000 && !laid; t += 50) {
+    arena.step();
+    for (const rules::Bomb& b : arena.arena().bombs.bombs) laid = laid || (b.is_trap() && b.player_id == 1);
+  }
+  ASSERT_TRUE(laid);
+  const Tile trap = arena.arena().bombs.bombs.front().tile;
+  // It walks off the trap and never back onto it, so the trap lies unsprung.
+  for (int step = 0; step < 60; ++step) {
+    arena.step();
+    if (step > 10) EXPECT_NE(tile_of(bot), trap) << "step " << step;
+  }
+  EXPECT_TRUE(bot.alive);
+}
+
+}  // namespace
+}  // namespace boomgrid::bot
