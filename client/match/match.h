@@ -237,6 +237,7 @@ class Match {
   void listen_for_sprint_effect(int id);
   void start_own_sprint(int64_t duration_ms);
   void check_own_invisibility();
+  void fade_used_shield_icon();
   void with_own_abilities(
       const std::function<void(rules::OwnPlayerState&, int64_t, const rules::SpeedRules&)>& change);
 

@@ -19,6 +19,7 @@ constexpr float afterimage_rise = 0.1f;
 constexpr std::string_view powerup_row_name = "gui_powerup_icons_holder";
 constexpr float powerup_row_x = 243;
 constexpr float powerup_row_y = 400;
+constexpr float used_shield_icon_alpha = 0.35f;
 
 int64_t whole(double value) { return value == value ? static_cast<int64_t>(value) : 0; }
 
@@ -117,7 +118,10 @@ void Match::reset_gui_powerup_icons_holder() {
     panel->add_child(std::move(made));
   }
   for (int n = 1; n <= rules::max_powerup_icon_count; ++n)
-    if (DisplayObject* icon = row->find("gui_powerup" + std::to_string(n))) icon->visible = false;
+    if (DisplayObject* icon = row->find("gui_powerup" + std::to_string(n))) {
+      icon->visible = false;
+      icon->alpha = 1;
+    }
   fields.combat.gui_powerup_icons_temp_counter = 1;
 }
 
@@ -203,6 +207,20 @@ void Match::remove_sprint_effect(int id) {
   trail = SprintTrail{};
 }
 
+// A shield that has taken its hit stays in the row, faded: bought, but used up
+// for this match.
+void Match::fade_used_shield_icon() {
+  DisplayObject* panel = match_panel();
+  DisplayObject* row = panel != nullptr ? panel->child(powerup_row_name) : nullptr;
+  if (row == nullptr) return;
+  const int shield_picture = rules::powerup_id("powerup_shield");
+  for (int n = 1; n <= rules::max_powerup_icon_count; ++n) {
+    DisplayObject* icon = row->find("gui_powerup" + std::to_string(n));
+    if (icon != nullptr && icon->visible && icon->current_frame() == shield_picture)
+      icon->alpha = fields.combat.own.shield ? 1.0f : used_shield_icon_alpha;
+  }
+}
+
 void Match::check_own_invisibility() {
   const int64_t tms = whole(table_number(host_.table(), "tms"));
   rules::OwnPlayerState& own = fields.combat.own;
@@ -235,6 +253,7 @@ void Match::listen_for_sprint_effect(int id) {
   } else {
     if (trail.sprint && !fields.own_speed.sprinting()) remove_sprint_effect(id);
     check_own_invisibility();
+    fade_used_shield_icon();
   }
   if (trail.sprint) run_sprint_symbols(id);
   const bool invisible = table_is_one(table, pl(id, "invisibility"));

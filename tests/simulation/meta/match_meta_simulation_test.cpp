@@ -135,6 +135,9 @@ TEST_F(MatchMeta, ABoughtShieldAbsorbsAHitAndTheMatchEndsBadgesPopUpOverTheArena
   EXPECT_EQ(entry(*guest, "pl1dead"), 0);
   EXPECT_EQ(player.match.fields.alive_player_amount, 2);
   EXPECT_TRUE(rig.wait([&] { return !shield_shown(player, 1) && !shield_shown(*guest, 1); }, 1000));
+  // Its icon stays in the row, faded: bought, used up for this match.
+  EXPECT_EQ(icon(player, 1), rules::powerup_id("powerup_shield"));
+  EXPECT_LT(inside(player, "gui_powerup_icons_holder", "gui_powerup1")->alpha, 1);
   EXPECT_TRUE(rig.screenshot(player, "match_shield_used"));
 
   // The guest has no shield: its own bomb ends the match, and the player's
@@ -164,6 +167,7 @@ TEST_F(MatchMeta, ABoughtShieldAbsorbsAHitAndTheMatchEndsBadgesPopUpOverTheArena
   EXPECT_TRUE(rig.wait([&] { return shield_shown(*guest, 1); }, 3000));
   EXPECT_EQ(player.meta.store.my_powerups_array.at(0).duration, 2);
   EXPECT_EQ(icon(player, 1), rules::powerup_id("powerup_shield"));
+  EXPECT_TRUE(rig.wait([&] { return inside(player, "gui_powerup_icons_holder", "gui_powerup1")->alpha == 1; }, 1000));
 
   // Out of the room and the lobby: the character details list both badges.
   ASSERT_TRUE(rig.tap(player, "gui_match_exit_button"));
