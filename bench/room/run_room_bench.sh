@@ -8,7 +8,7 @@
 # Environment: RUNS (default 3), MODES (default "room relay"; "room=DIR" runs
 # the boomgrid-roomd of DIR and labels its lines with DIR's last name, e.g.
 # "room=/tmp/before" for a comparison with an earlier build), SERVER_CORE
-# (default 2), LOADGEN_CORES (default 4-13), SECONDS_MEASURED (default 8),
+# (default 14), LOADGEN_CORES (default 11-13), SECONDS_MEASURED (default 8),
 # WARMUP (default 3), THREADS (default 8), PORT (default 7711), NICE (default
 # 0; a negative value such as -10 keeps other builds on a shared machine from
 # taking the server's and the generator's cores).
@@ -19,8 +19,8 @@ counts=("$@")
 [ ${#counts[@]} -eq 0 ] && counts=(2000 4000 6000)
 runs=${RUNS:-3}
 read -r -a modes <<<"${MODES:-room relay}"
-server_core=${SERVER_CORE:-2}
-loadgen_cores=${LOADGEN_CORES:-4-13}
+server_core=${SERVER_CORE:-14}
+loadgen_cores=${LOADGEN_CORES:-11-13}
 measured=${SECONDS_MEASURED:-8}
 warmup=${WARMUP:-3}
 threads=${THREADS:-8}

@@ -4,15 +4,16 @@
 # server's RESULT line: the players held grow linearly when every server keeps
 # its p99 at the load one server holds alone.
 #   bench/room/run_room_scaling.sh [BIN_DIR] N CLIENTS_PER_SERVER
-# Environment: SERVER_CORES (default "1 2 3 4 5 6 7 8", the first N are used),
-# LOADGEN_CORES (default 9-14, shared by the generators), THREADS (default 2
-# per generator), SECONDS_MEASURED (8), WARMUP (3), NICE (0), PORT (7811).
+# Environment: SERVER_CORES (default "14 13 12 11 10 9 8 7", the first N are
+# used: the benchmark cores first), LOADGEN_CORES (default 0-6, shared by the
+# generators), THREADS (default 2 per generator), SECONDS_MEASURED (8),
+# WARMUP (3), NICE (0), PORT (7811).
 set -euo pipefail
 bin=${1:-build/bin}
 n=${2:-1}
 clients=${3:-2000}
-read -r -a cores <<<"${SERVER_CORES:-1 2 3 4 5 6 7 8}"
-loadgen_cores=${LOADGEN_CORES:-9-14}
+read -r -a cores <<<"${SERVER_CORES:-14 13 12 11 10 9 8 7}"
+loadgen_cores=${LOADGEN_CORES:-0-6}
 threads=${THREADS:-2}
 measured=${SECONDS_MEASURED:-8}
 warmup=${WARMUP:-3}
