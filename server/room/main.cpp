@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
   app.add_option("--admin-listen", admin_listen, "HOST:PORT of /health, /ready and /metrics (default: off)");
   app.add_option("--config", config_path, "settings file of key=value lines");
   app.add_option("--log-format", log_format, "text or json (default text)");
+  std::string record_dir;
+  app.add_option("--record", record_dir, "write a recording of every room into this folder (record_dir)");
   app.set_version_flag("--version", std::string("boomgrid-roomd ") + BOOMGRID_VERSION);
   app.footer(settings_help());
   try {
@@ -162,6 +164,7 @@ int main(int argc, char** argv) {
   }
   if (!listen.empty()) config.listen = listen;
   if (!admin_listen.empty()) config.operation.admin_listen = admin_listen;
+  if (!record_dir.empty()) config.operation.record_dir = record_dir;
   if (!log_format.empty()) {
     if (ConfigStatus status = set_config_value(config, "log_format", log_format); !status) {
       std::fprintf(stderr, "boomgrid-roomd: --log-format expects text or json\n");

@@ -1,5 +1,7 @@
 #include "server/room/room_config.h"
 
+#include <filesystem>
+
 namespace boomgrid::room {
 namespace {
 
@@ -57,6 +59,8 @@ SettingsReader room_settings_reader(ServerConfig& config) {
   reader.text("log_file", operation.log_file);
   reader.integer("drain_timeout_ms", operation.drain_timeout_ms, 0, size_ceiling);
   reader.text("admin_listen", operation.admin_listen);
+  reader.text("record_dir", operation.record_dir);
+  reader.integer("record_max_bytes", operation.record_max_bytes, 1024, size_ceiling);
   reader.custom(
       "metrics_allow",
       [&operation](std::string_view value) -> std::optional<std::string> {
@@ -107,6 +111,10 @@ ConfigStatus check_config(const ServerConfig& config) {
   // The answer joins a lobby connection's queue, which holds little else.
   if (config.room.room_list_max_bytes > config.front.write_queue_limit / 2) {
     return {"room_list_max_bytes must be at most half of write_queue_limit"};
+  }
+  std::error_code ignored;
+  if (!config.operation.record_dir.empty() && !std::filesystem::is_directory(config.operation.record_dir, ignored)) {
+    return {"record_dir " + config.operation.record_dir + " is not a folder"};
   }
   return {};
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "server/room/line_service.h"
+#include "server/room/room_recording.h"
 #include "server/room/room_settings.h"
 
 namespace boomgrid::room {
@@ -61,6 +62,10 @@ class RoomCore final : public LineService {
   // (a player returning to the slot they left may still go back); the rooms
   // there are play on.
   void begin_drain();
+
+  // Every room's relayed lines, arrivals, departures and end go to
+  // `recording` from now on (nullptr: none). It must outlive the core.
+  void set_recording(RoomRecording* recording);
 
  private:
   std::unique_ptr<detail::RoomEngine> engine_;

@@ -13,11 +13,12 @@ RoomCore::~RoomCore() = default;
 
 void RoomCore::on_connect(ConnectionId id, std::string_view address, Millis now) { engine_->connect(id, address, now); }
 void RoomCore::on_bytes(ConnectionId id, std::string_view bytes, Millis now) { engine_->receive(id, bytes, now); }
-void RoomCore::on_close(ConnectionId id, Millis) { engine_->disconnect(id); }
+void RoomCore::on_close(ConnectionId id, Millis now) { engine_->disconnect(id, now); }
 void RoomCore::on_tick(Millis now) { engine_->tick(now); }
 RoomStatus RoomCore::status() const { return engine_->status(); }
 const RoomCounters& RoomCore::counters() const { return engine_->counters(); }
 void RoomCore::begin_drain() { engine_->begin_drain(); }
+void RoomCore::set_recording(RoomRecording* recording) { engine_->set_recording(recording); }
 
 namespace detail {
 
@@ -32,6 +33,7 @@ RoomEngine::RoomEngine(RoomSettings settings, Outlet& outlet, LogSink log)
     : settings_(std::move(settings)), outlet_(outlet), log_(std::move(log)) {}
 
 void RoomEngine::connect(ConnectionId id, std::string_view address, Millis now) {
+  last_event_at_ = now;
   if (id == 0 || clients_.contains(id)) return;
   std::string who = "conn " + std::to_string(id) + " from " + std::string(address);
   if (clients_.size() >= settings_.max_connections) {
@@ -56,6 +58,7 @@ void RoomEngine::connect(ConnectionId id, std::string_view address, Millis now) 
 }
 
 void RoomEngine::receive(ConnectionId id, std::string_view bytes, Millis now) {
+  last_event_at_ = now;
   auto found = clients_.find(id);
   if (found == clients_.end() || found->second.gone) return;
   Client& client = found->second;
@@ -69,7 +72,8 @@ void RoomEngine::receive(ConnectionId id, std::string_view bytes, Millis now) {
   bury_gone();
 }
 
-void RoomEngine::disconnect(ConnectionId id) {
+void RoomEngine::disconnect(ConnectionId id, Millis now) {
+  last_event_at_ = now;
   auto found = clients_.find(id);
   if (found == clients_.end()) return;
   end_connection(found->second, "closed by peer", false);
@@ -77,6 +81,7 @@ void RoomEngine::disconnect(ConnectionId id) {
 }
 
 void RoomEngine::tick(Millis now) {
+  last_event_at_ = now;
   if (now >= next_idle_sweep_at_) {
     next_idle_sweep_at_ = now + idle_sweep_interval_ms;
     for (auto& [id, client] : clients_) {

@@ -81,11 +81,12 @@ class RoomEngine {
 
   void connect(ConnectionId id, std::string_view address, Millis now);
   void receive(ConnectionId id, std::string_view bytes, Millis now);
-  void disconnect(ConnectionId id);
+  void disconnect(ConnectionId id, Millis now);
   void tick(Millis now);
   [[nodiscard]] RoomStatus status() const;
   [[nodiscard]] const RoomCounters& counters() const { return counters_; }
   void begin_drain() { draining_ = true; }
+  void set_recording(RoomRecording* recording) { recording_ = recording; }
 
  private:
   void count_refusal(std::string_view reason) { ++counters_.refusals[std::string(reason)]; }
@@ -121,6 +122,7 @@ class RoomEngine {
   void kick(Client& target, Millis now);
   void end_room(std::map<RoomId, Room>::iterator room);
   void drop_line(Client& sender, std::string_view reason);
+  [[nodiscard]] std::string_view room_arguments_of(const Client& client) const;
 
   // room_digests.cpp
   void referee_digest(const Client& sender, std::string_view payload, Millis now);
@@ -160,6 +162,8 @@ class RoomEngine {
   bool room_list_stale_ = true;
   RoomCounters counters_;
   bool draining_ = false;  // no new rooms or entries
+  RoomRecording* recording_ = nullptr;
+  Millis last_event_at_ = 0;  // the time of the event being handled, for steps that are not given it
 };
 
 }  // namespace boomgrid::room::detail

@@ -35,6 +35,10 @@ RoomServer::RoomServer(const ServerConfig& config, LogSink log)
       drain_timer_(io_),
       lag_timer_(io_) {
   front_.attach(core_);
+  if (!config.operation.record_dir.empty()) {
+    recorder_ = std::make_unique<RoomRecorder>(config.operation.record_dir, config.operation.record_max_bytes, log_);
+    core_.set_recording(recorder_.get());
+  }
 }
 
 RoomServer::~RoomServer() {

@@ -14,6 +14,7 @@
 #include "server/room/asio_front.h"
 #include "server/room/counting_outlet.h"
 #include "server/room/room_core.h"
+#include "server/room/room_recorder.h"
 #include "server/room/room_settings.h"
 
 namespace boomgrid::room {
@@ -68,6 +69,7 @@ class RoomServer {
   AsioFront front_;
   CountingOutlet counting_;
   RoomCore core_;
+  std::unique_ptr<RoomRecorder> recorder_;  // with operation.record_dir
   AdminListener admin_;
   asio::steady_timer drain_timer_;
   asio::steady_timer lag_timer_;

@@ -52,6 +52,8 @@ struct OperationSettings {
   Millis drain_timeout_ms = 300'000;     // SIGTERM: rooms may play on this long before the server closes
   std::string admin_listen;              // HOST:PORT of /health, /ready, /metrics; empty: off
   std::vector<std::string> metrics_allow = {"127.0.0.1", "::1"};  // callers that may read /metrics
+  std::string record_dir;                 // a recording of every room goes here; empty: none
+  std::size_t record_max_bytes = 4 * 1024 * 1024;  // one room's recording stops at this size
 };
 
 struct ServerConfig {

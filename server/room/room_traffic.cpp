@@ -34,6 +34,7 @@ void RoomEngine::seat(Client& client, Room& room, int slot, std::int64_t user_id
     outlet_.send(present->id, arrival);
   }
   outlet_.send(client.id, clock_line(now));
+  if (recording_) recording_->room_line(room.id, room.arguments, now, "J " + std::to_string(slot));
 }
 
 void RoomEngine::unseat(Client& client) {
@@ -52,6 +53,7 @@ void RoomEngine::unseat(Client& client) {
     end_room(found);
     return;
   }
+  if (recording_) recording_->room_line(room.id, room.arguments, last_event_at_, "P " + std::to_string(client.slot));
   std::string leave = wire(line_of(Line::player_left, {std::to_string(client.slot)}), true);
   for (Client* other : room.slots) {
     if (other != nullptr) outlet_.send(other->id, leave);
@@ -61,6 +63,7 @@ void RoomEngine::unseat(Client& client) {
 void RoomEngine::end_room(std::map<RoomId, Room>::iterator found) {
   Room& room = found->second;
   log("room " + std::to_string(room.id) + " ended");
+  if (recording_) recording_->room_ended(room.id);
   stop_clock(room);
   auto held = rooms_per_address_.find(room.creator_address);
   if (held != rooms_per_address_.end() && --held->second == 0) rooms_per_address_.erase(held);
@@ -107,6 +110,7 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis 
     return;
   }
   relay(client, line, now);
+  if (recording_) recording_->room_line(client.room, room_arguments_of(client), now, payload);
   referee_digest(client, payload, now);
 }
 
@@ -169,6 +173,11 @@ void RoomEngine::store_dynamic_arguments(Client& sender, std::string_view argume
   if (found == rooms_.end() || found->second.dynamic_arguments == arguments) return;
   found->second.dynamic_arguments = arguments;
   room_list_stale_ = true;
+}
+
+std::string_view RoomEngine::room_arguments_of(const Client& client) const {
+  auto found = rooms_.find(client.room);
+  return found == rooms_.end() ? std::string_view() : std::string_view(found->second.arguments);
 }
 
 void RoomEngine::drop_line(Client& sender, std::string_view reason) {

@@ -204,10 +204,11 @@ class RoomsEndToEnd : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  std::unique_ptr<Process> start_roomd(uint16_t port, const std::string& name) {
-    return std::make_unique<Process>(
-        std::vector<std::string>{BOOMGRID_ROOMD, "--listen", "127.0.0.1:" + std::to_string(port)},
-        dir_ / (name + ".out"), dir_ / (name + ".log"));
+  std::unique_ptr<Process> start_roomd(uint16_t port, const std::string& name,
+                                       const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv{BOOMGRID_ROOMD, "--listen", "127.0.0.1:" + std::to_string(port)};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return std::make_unique<Process>(argv, dir_ / (name + ".out"), dir_ / (name + ".log"));
   }
 
   std::unique_ptr<Process> start_client(const std::string& script, const std::string& web_root, const std::string& name,
@@ -222,10 +223,11 @@ class RoomsEndToEnd : public ::testing::Test {
   // One boomgrid-roomd and a boomgrid-webd that lists it, both listening;
   // the web root, or empty (with the test failed) when one did not start.
   std::string start_room_and_web(std::unique_ptr<Process>& rooms, std::unique_ptr<Process>& web,
-                                 const std::vector<std::string>& web_options = {}) {
+                                 const std::vector<std::string>& web_options = {},
+                                 const std::vector<std::string>& room_options = {}) {
     const uint16_t room_port = free_port();
     const uint16_t web_port = free_port();
-    rooms = start_roomd(room_port, "roomd");
+    rooms = start_roomd(room_port, "roomd", room_options);
     std::vector<std::string> argv{BOOMGRID_WEBD, "--listen", "127.0.0.1:" + std::to_string(web_port), "--room-servers",
                                   "127.0.0.1:" + std::to_string(room_port), "--data-dir", (dir_ / "web").string()};
     argv.insert(argv.end(), web_options.begin(), web_options.end());
@@ -557,6 +559,53 @@ TEST_F(RoomsEndToEnd, TheRoomServerNamesTheClientWhoseGridWasChangedAtThatPoint)
   size_t mentions = 0;
   for (size_t at = log.find("match digest"); at != std::string::npos; at = log.find("match digest", at + 1)) ++mentions;
   EXPECT_EQ(mentions, 1u) << log;
+}
+
+// A real match of three players recorded by boomgrid-roomd --record, then
+// watched again with boomgrid --replay: the watcher reaches the same digest
+// at every point the players sent, and ends with the one they had.
+TEST_F(RoomsEndToEnd, AMatchRecordedByTheRoomServerReplaysToThePlayersDigest) {
+  const fs::path recordings = dir_ / "recordings";
+  fs::create_directories(recordings);
+  std::unique_ptr<Process> rooms, web;
+  const std::string web_root = start_room_and_web(rooms, web, {}, {"--record", recordings.string()});
+  ASSERT_FALSE(web_root.empty());
+
+  fs::current_path(dir_);
+  auto creator = start_client("digest_creator.script", web_root, "creator");
+  ASSERT_TRUE(creator->wait_for_output("plid=1", std::chrono::seconds(60))) << creator->output() << slurp(dir_ / "creator.err");
+  auto second = start_client("digest_joiner.script", web_root, "second");
+  ASSERT_TRUE(second->wait_for_output("plid=2", std::chrono::seconds(60))) << second->output() << slurp(dir_ / "second.err");
+  auto third = start_client("digest_joiner.script", web_root, "third");
+  ASSERT_EQ(third->wait(), 0) << third->output() << slurp(dir_ / "third.err");
+  ASSERT_EQ(second->wait(), 0) << second->output() << slurp(dir_ / "second.err");
+  ASSERT_EQ(creator->wait(), 0) << creator->output() << slurp(dir_ / "creator.err");
+  fs::current_path(fs::temp_directory_path());
+  const std::vector<std::string> digests = all_printed(creator->output(), "match_digest");
+  ASSERT_EQ(digests.size(), 2u) << creator->output();
+
+  // The room ends with its last player; its file is complete then.
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (slurp(dir_ / "roomd.log").find("room 1 ended") == std::string::npos && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(recordings)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].filename().string().ends_with("-room1-Red_Fox.rec")) << files[0];
+  const std::string recording = slurp(files[0]);
+  EXPECT_EQ(recording.find('|'), std::string::npos) << "the envelope's digest is left out";
+
+  Process replay({BOOMGRID_BINARY, "--replay", files[0].string()}, dir_ / "replay.out", dir_ / "replay.err", true);
+  ASSERT_EQ(replay.wait(), 0) << replay.output() << slurp(dir_ / "replay.err");
+  EXPECT_EQ(printed(replay.output(), "match_digest"), digests[1]) << replay.output();
+  const std::vector<std::string> points = all_printed(replay.output(), "replay_point");
+  size_t compared = 0;
+  for (const std::string& point : points) {
+    if (point.find("players=<none>") != std::string::npos) continue;
+    ++compared;
+    EXPECT_NE(point.find("agree=1"), std::string::npos) << point;
+  }
+  EXPECT_EQ(compared, 2u) << replay.output();
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ class MemoryRoomServer final : public room::Outlet {
 
   [[nodiscard]] uint16_t port() const { return port_; }
   [[nodiscard]] room::RoomStatus status() const { return core_.status(); }
+  // The core's rooms are recorded there from now on (nullptr: no more).
+  void set_recording(room::RoomRecording* recording) { core_.set_recording(recording); }
 
   // A player without a socket: its lines go straight into the core and what
   // the core answers is kept for the test.

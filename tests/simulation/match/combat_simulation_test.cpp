@@ -4,10 +4,17 @@
 // by all, the survivors score, at most one is crowned, the creator schedules
 // the next match and it starts everywhere; a long match closes in by sudden
 // death. Pictures in build/screenshots/match.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "client/match/rules/match_digest.h"
+#include "client/match/rules/match_replay.h"
+#include "server/room/room_recorder.h"
 #include "tests/simulation/match/combat_rig.h"
 
 namespace boomgrid::lobby_testing {
@@ -188,7 +195,13 @@ void collect_digests(const std::vector<GameRoot*>& games, DigestsByPoint& seen) 
     if (const auto& last = game->match.fields.digest_points.last()) seen[last->point][game->kit.plid] = last->hex;
 }
 
-TEST_F(CombatSimulation, EveryGameHasTheSameDigestAtEveryPointUnderDelays) {
+TEST_F(CombatSimulation, EveryGameHasTheSameDigestAtEveryPointUnderDelaysAndItsRecordingReplaysToThem) {
+  const std::filesystem::path recordings =
+      std::filesystem::temp_directory_path() / ("boomgrid-digest-recording-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(recordings);
+  std::filesystem::create_directories(recordings);
+  auto recorder = std::make_unique<room::RoomRecorder>(recordings, 4 * 1024 * 1024, room::LogSink{});
+  rig.rooms[0]->set_recording(recorder.get());
   start_match(300);
   lay_out(open_arena({{{2, 0}, 101}, {{3, 0}, 100}, {{14, 8}, 103}, {{15, 7}, 100}}));
   DigestsByPoint seen;
@@ -224,6 +237,30 @@ TEST_F(CombatSimulation, EveryGameHasTheSameDigestAtEveryPointUnderDelays) {
   const auto& last = games[0]->match.fields.digest_points.last();
   ASSERT_TRUE(last);
   EXPECT_NE(last->hex, rules::match_digest(games[0]->match.fields.block_array, {}, {}));
+
+  // The room server's recording of it, watched again, reaches the same
+  // digest at every point the games sent one for.
+  rig.rooms[0]->set_recording(nullptr);
+  recorder.reset();
+  std::vector<std::filesystem::path> files;
+  for (const auto& file : std::filesystem::directory_iterator(recordings)) files.push_back(file.path());
+  ASSERT_EQ(files.size(), 1u);
+  std::ifstream in(files[0]);
+  std::ostringstream recording;
+  recording << in.rdbuf();
+  std::filesystem::remove_all(recordings);
+  const double configured_fuse = games[0]->run.client_config.bomb_exp_time;
+  const double fuse = configured_fuse == configured_fuse ? configured_fuse : MatchTuning{}.bomb_exp_time;
+  const rules::ReplayResult replay = rules::replay_recording(recording.str(), static_cast<int64_t>(fuse));
+  size_t replayed = 0;
+  for (const rules::ReplayedPoint& point : replay.points) {
+    if (point.players.empty()) continue;
+    ++replayed;
+    EXPECT_TRUE(point.agrees()) << "point " << point.point << " replay " << point.replay;
+  }
+  EXPECT_GE(replayed, 3u);
+  ASSERT_TRUE(replay.final_digest);
+  EXPECT_EQ(*replay.final_digest, seen.rbegin()->second.begin()->second);
 }
 
 }  // namespace

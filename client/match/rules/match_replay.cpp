@@ -1,0 +1,76 @@
+#include "client/match/rules/match_replay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
+
+#include "client/match/rules/match_clock.h"
+#include "client/match/rules/match_watcher.h"
+
+namespace boomgrid::rules {
+namespace {
+
+struct RecordedLine {
+  int64_t ms = 0;
+  std::string_view line;
+};
+
+std::vector<RecordedLine> room_wide_lines(std::string_view recording) {
+  std::vector<RecordedLine> lines;
+  while (!recording.empty()) {
+    const size_t end = recording.find('\n');
+    std::string_view row = recording.substr(0, end);
+    recording.remove_prefix(end == std::string_view::npos ? recording.size() : end + 1);
+    const size_t blank = row.find(' ');
+    if (row.starts_with('#') || blank == std::string_view::npos) continue;
+    RecordedLine recorded;
+    const auto [stop, error] = std::from_chars(row.data(), row.data() + blank, recorded.ms);
+    if (error != std::errc{} || stop != row.data() + blank) continue;
+    recorded.line = row.substr(blank + 1);
+    // Arrivals and departures ("J <slot>", "P <slot>") change nothing the digest covers.
+    if (recorded.line.starts_with("J ") || recorded.line.starts_with("P ")) continue;
+    lines.push_back(recorded);
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool ReplayedPoint::agrees() const {
+  return !replay.empty() && std::all_of(players.begin(), players.end(), [&](const std::string& p) { return p == replay; });
+}
+
+ReplayResult replay_recording(std::string_view recording, int64_t bomb_exp_time) {
+  ReplayResult result;
+  const std::vector<RecordedLine> lines = room_wide_lines(recording);
+  if (lines.empty()) return result;
+  MatchWatcher watcher(bomb_exp_time);
+  size_t next = 0;
+  const int64_t last = lines.back().ms + digest_settle_ms + match_step_ms;
+  for (int64_t tms = lines.front().ms; tms <= last; tms += match_step_ms) {
+    for (; next < lines.size() && lines[next].ms <= tms; ++next) {
+      watcher.receive(lines[next].line);
+      ++result.lines;
+    }
+    watcher.step(tms);
+  }
+  std::set<int64_t> points;
+  for (const auto& [point, digest] : watcher.own_digests()) points.insert(point);
+  for (const auto& [point, by_player] : watcher.players_digests()) points.insert(point);
+  for (int64_t point : points) {
+    ReplayedPoint replayed{point, {}, {}, {}};
+    if (auto own = watcher.own_digests().find(point); own != watcher.own_digests().end()) replayed.replay = own->second;
+    if (auto sent = watcher.players_digests().find(point); sent != watcher.players_digests().end()) {
+      for (const auto& [id, hex] : sent->second) {
+        replayed.player_ids.push_back(id);
+        replayed.players.push_back(hex);
+      }
+      if (!replayed.replay.empty()) result.final_digest = replayed.replay;
+    }
+    result.points.push_back(std::move(replayed));
+  }
+  return result;
+}
+
+}  // namespace boomgrid::rules
