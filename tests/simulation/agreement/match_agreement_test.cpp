@@ -113,6 +113,10 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
   }, int64_t{matches} * 240'000)) << verdicts.size() << " of " << matches << " matches";
   rig.loop.set_frame_handler(nullptr);
 
+  // The room server compared the same points and found no game apart.
+  for (const std::string& line : rig.rooms[0]->log())
+    EXPECT_EQ(line.find("match digest"), std::string::npos) << line;
+
   int bombs = 0, deaths = 0, points = 0, packs = 0, won = 0, by_design = 0, held_back = 0;
   for (const agreement::MatchVerdict& verdict : verdicts) {
     for (const std::string& fault : verdict.faults) ADD_FAILURE() << "match " << verdict.ordinal << ": " << fault;

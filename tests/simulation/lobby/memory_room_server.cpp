@@ -22,7 +22,7 @@ MemoryRoomServer::MemoryRoomServer(EventLoop& loop, int64_t answer_delay_ms, boo
       delay_ms_(answer_delay_ms),
       silent_(silent),
       acceptor_(loop.io(), asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)),
-      core_(memory_settings(idle_timeout_ms), *this) {
+      core_(memory_settings(idle_timeout_ms), *this, [this](std::string_view line) { log_.emplace_back(line); }) {
   port_ = acceptor_.local_endpoint().port();
   accept();
   tick_timer_ = loop_.add_timer(tick_interval_ms, true, [this, alive = std::weak_ptr<int>(alive_)] {

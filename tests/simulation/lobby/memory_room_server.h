@@ -62,6 +62,9 @@ class MemoryRoomServer final : public room::Outlet {
   enum class RoomListAnswer { list, close, overlong_line };
   void answer_room_lists_with(RoomListAnswer answer) { room_list_answer_ = answer; }
 
+  // What the core logged, oldest first.
+  [[nodiscard]] const std::vector<std::string>& log() const { return log_; }
+
   // Connections accepted over TCP so far.
   [[nodiscard]] int accepted() const { return accepted_; }
 
@@ -97,6 +100,7 @@ class MemoryRoomServer final : public room::Outlet {
   RoomListAnswer room_list_answer_ = RoomListAnswer::list;
   asio::ip::tcp::acceptor acceptor_;
   uint16_t port_ = 0;
+  std::vector<std::string> log_;  // before the core, which logs into it
   room::RoomCore core_;
   std::map<room::ConnectionId, std::unique_ptr<Connection>> connections_;
   std::map<room::ConnectionId, std::string> direct_;
