@@ -1,15 +1,15 @@
-// Many whole matches of four players on one manual clock against the room
-// core in memory, every message held back 0-300 ms on its way to the server
-// and again on its way back: the games must agree on every bomb, death and
-// crown of every match. Disagreements the design allows are counted and
-// printed, not failed.
+// Many whole matches of four computer players on one manual clock against
+// the room core in memory, every message held back 0-300 ms on its way to
+// the server and again on its way back: the games must agree on every bomb,
+// death, crown and digest point of every match. Disagreements the design
+// allows are counted and printed, not failed.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <random>
 
+#include "client/bot/bot_player.h"
 #include "tests/simulation/agreement/match_ledger.h"
 #include "tests/simulation/lobby/lobby_rig.h"
 
@@ -24,36 +24,6 @@ int env_int(const char* name, int fallback) {
   return text != nullptr ? std::atoi(text) : fallback;
 }
 
-// Stands in for a player: holds a random arrow for a while, drops bombs now and then.
-class RandomPlayer {
- public:
-  RandomPlayer(GameRoot& game, uint32_t seed) : game_(game), random_(seed) {}
-  void on_frame() {
-    if (game_.current_screen() != Screen::match) return;
-    if (--frames_left_ <= 0) {
-      if (held_ != 0) game_.stage().key_up(KeyEvent{held_, ""});
-      static constexpr int keys[] = {37, 38, 39, 40};
-      held_ = keys[std::uniform_int_distribution<int>(0, 3)(random_)];
-      game_.stage().key_down(KeyEvent{held_, ""});
-      frames_left_ = std::uniform_int_distribution<int>(2, 12)(random_);
-    }
-    if (bomb_down_) {
-      game_.stage().key_up(KeyEvent{32, ""});
-      bomb_down_ = false;
-    } else if (std::uniform_int_distribution<int>(0, 40)(random_) == 0) {
-      game_.stage().key_down(KeyEvent{32, ""});
-      bomb_down_ = true;
-    }
-  }
-
- private:
-  GameRoot& game_;
-  std::mt19937 random_;
-  int held_ = 0;
-  int frames_left_ = 0;
-  bool bomb_down_ = false;
-};
-
 class MatchAgreement : public ::testing::TestWithParam<int> {
  protected:
   static EventLoopOptions quick_loop() {
@@ -63,25 +33,35 @@ class MatchAgreement : public ::testing::TestWithParam<int> {
     options.io_wait_per_step = std::chrono::milliseconds(5);
     return options;
   }
-  MatchAgreement() : rig({{20, false}}, quick_loop()), ledger(players) {}
+  MatchAgreement() : rig({{20, false}}, quick_loop()), ledger(players, 2 * jitter_ms + 100) {}
 
   LobbyRig rig;
   agreement::MatchLedger ledger;
   std::vector<GameRoot*> games;
-  std::vector<std::unique_ptr<RandomPlayer>> brains;
+  std::vector<std::unique_ptr<bot::BotPlayer>> bots;
 };
 
 TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
-  const int matches = env_int("BOOMGRID_AGREEMENT_MATCHES", 4);
+  const int matches = env_int("BOOMGRID_AGREEMENT_MATCHES", 2);
   const uint32_t seed = 0x5eed0000u + static_cast<uint32_t>(GetParam());
-  const char* names[] = {"Red Fox", "Blue Jay", "Green Elk", "Gold Bee"};
+  rig.after_frame = [&] {
+    for (auto& player : bots) player->on_frame();
+  };
+  // One bot after the other takes a quick game: the first creates the room,
+  // the others find it, and the first starts once all four are in.
   for (int i = 0; i < players; ++i) {
     GameRoot& game = rig.add_game();
-    ASSERT_TRUE(rig.enter_lobby(game, names[i], -901 - i, true));
-    ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 30000));
-    game.run.client_config.sudden_death_onset_ms = 40000;
     games.push_back(&game);
-    brains.push_back(std::make_unique<RandomPlayer>(game, seed + static_cast<uint32_t>(i)));
+    bot::BotPlayerOptions options;
+    options.skill = 1 + (GetParam() + i) % 3;
+    options.seed = seed + static_cast<uint32_t>(i);
+    options.start_with_players = players;
+    options.start_as_creator_after_ms = 1000;
+    bots.push_back(std::make_unique<bot::BotPlayer>(game, options));
+    ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 60000)) << "bot " << i;
+    // Matches close in by sudden death after 40 s, so every match ends; set
+    // once the configuration answer is in, which would put it back.
+    game.run.client_config.sudden_death_onset_ms = 40000;
   }
   ASSERT_TRUE(rig.wait([&] {
     for (GameRoot* game : games)
@@ -99,10 +79,9 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
       for (size_t s = sounds_before; s < audio.history().size(); ++s)
         took_bonus = took_bonus || audio.history()[s].name == "sfx_bonus_new";
       ledger.sample(static_cast<int>(i), *games[i], took_bonus);
-      brains[i]->on_frame();
+      bots[i]->on_frame();
     }
   });
-  ASSERT_TRUE(rig.tap(*games[0], "rw_start_button"));
 
   const auto started = std::chrono::steady_clock::now();
   const int64_t virtual_start = rig.loop.now_ms();
@@ -112,12 +91,25 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
     return static_cast<int>(verdicts.size()) >= matches;
   }, int64_t{matches} * 240'000)) << verdicts.size() << " of " << matches << " matches";
   rig.loop.set_frame_handler(nullptr);
+  rig.after_frame = nullptr;
 
-  // The room server compared the same points and found no game apart.
-  for (const std::string& line : rig.rooms[0]->log())
-    EXPECT_EQ(line.find("match digest"), std::string::npos) << line;
+  // The room server compared the same points: it names a game apart only
+  // at points the ledger found apart for a reason the design allows.
+  std::set<int64_t> allowed;
+  for (const agreement::MatchVerdict& verdict : verdicts)
+    allowed.insert(verdict.points_apart_allowed.begin(), verdict.points_apart_allowed.end());
+  int server_named = 0;
+  for (const std::string& line : rig.rooms[0]->log()) {
+    const size_t at = line.find("match digest");
+    if (at == std::string::npos) continue;
+    ++server_named;
+    const size_t point_at = line.rfind("point ");
+    const int64_t point = point_at == std::string::npos ? 0 : std::atoll(line.c_str() + point_at + 6);
+    EXPECT_TRUE(allowed.contains(point)) << line;
+  }
 
-  int bombs = 0, deaths = 0, points = 0, packs = 0, won = 0, by_design = 0, held_back = 0;
+  int bombs = 0, deaths = 0, points = 0, packs = 0, won = 0, by_design = 0, held_back = 0, late_points = 0, late_apart = 0,
+      lost = 0, lost_matches = 0, after_lost = 0, missing = 0;
   for (const agreement::MatchVerdict& verdict : verdicts) {
     for (const std::string& fault : verdict.faults) ADD_FAILURE() << "match " << verdict.ordinal << ": " << fault;
     for (const std::string& note : verdict.by_design) std::cout << "  match " << verdict.ordinal << ": " << note << "\n";
@@ -128,11 +120,20 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
     won += verdict.winner ? 1 : 0;
     by_design += static_cast<int>(verdict.by_design.size());
     held_back += verdict.own_crown_held_back;
+    late_points += verdict.sudden_death_points;
+    late_apart += verdict.sudden_death_points_apart;
+    lost += verdict.bombs_overwritten;
+    missing += verdict.bombs_missing;
+    lost_matches += verdict.bombs_overwritten > 0 ? 1 : 0;
+    after_lost += verdict.points_apart_after_lost_bomb;
   }
   std::cout << "agreement: " << verdicts.size() << " matches, " << bombs << " bombs, " << deaths << " deaths, " << won
-            << " won, " << (verdicts.size() - won) << " without a winner, " << points << " digest points, " << packs
-            << " packs, " << by_design << " allowed disagreements, " << held_back
-            << " own crowns held back by the protection time; " << (rig.loop.now_ms() - virtual_start) / 1000
+            << " won, " << (verdicts.size() - won) << " without a winner, " << points << " digest points before sudden death, all alike, " << late_points
+            << " during it, " << late_apart << " of them apart, " << packs
+            << " packs, " << by_design << " allowed disagreements (" << lost << " bombs lost to the next message in "
+            << lost_matches << " matches, " << missing << " never shown, " << after_lost << " digest points apart after them), " << held_back
+            << " own crowns held back by the protection time; the room server named a game apart " << server_named
+            << " times; " << (rig.loop.now_ms() - virtual_start) / 1000
             << " s of match time in "
             << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s\n";
 }

@@ -43,13 +43,16 @@ struct PackKey {
 // One game's view of one match.
 struct GameView {
   int64_t match_start_timer = 0;
+  int64_t ended_tms = 0;
   int64_t began_tms = 0;                 // the shared clock when this game's match began
   std::map<BombKey, int> bombs_created;  // how often each appeared
   std::map<int, int> deaths;             // victim -> times seen dying
   std::map<int, int> killers;            // victim -> pl<N>killedby as this game read it
   std::set<int> crowned;
   std::map<int64_t, std::string> digests;  // point -> hex
-  std::map<PackKey, int> packs_dropped;    // how often each tile and kind was dropped
+  std::map<int64_t, std::string> arena_near_point;  // grid and bombs just past each point, for the fault text
+  int64_t first_fallen_tms = 0;  // when this game first held a sudden death block; 0: never
+  std::vector<std::pair<PackKey, int64_t>> packs_dropped;  // each pack dropped, with the shared clock then
   std::map<PackKey, int> packs_taken_own;  // picked up by this game's own player
   int plid = 0;
   bool ended = false;          // the game's state left running at the end of the match
@@ -62,17 +65,27 @@ struct MatchVerdict {
   int ordinal = 0;
   std::vector<std::string> faults;       // what must never happen
   std::vector<std::string> by_design;    // disagreements the design allows
+  int bombs_overwritten = 0;             // bombs a game lost to the next message of the same player
+  int bombs_missing = 0;                 // bombs a game never showed for another reason
+  int64_t apart_from = 0;                // the first lost bomb's explosion, INT64_MAX without one
+  int points_apart_after_lost_bomb = 0;  // digest points after it that differ
+  std::vector<int64_t> points_apart_allowed;  // the points of the two counts above
   int own_crown_held_back = 0;           // the winner's own game paid nothing, so showed no crown
   int bombs = 0;
   int deaths = 0;
-  int digest_points = 0;
+  int digest_points = 0;               // compared on two games or more, before sudden death
+  int sudden_death_points = 0;         // ... after its first block fell anywhere
+  int sudden_death_points_apart = 0;   // ... of them with digests that differ
   int packs = 0;
   std::optional<int> winner;  // the one crowned, if any
 };
 
 class MatchLedger {
  public:
-  explicit MatchLedger(int games) : games_(static_cast<size_t>(games)) {}
+  // `overwrite_window_ms`: how far apart two messages of one player may be
+  // sent and still reach a game within one step (the delays' spread).
+  MatchLedger(int games, int64_t overwrite_window_ms)
+      : games_(static_cast<size_t>(games)), overwrite_window_ms_(overwrite_window_ms) {}
 
   // After game `index`'s frame. `took_bonus` says that its own player got a
   // bonus in this frame (the bonus sound played while it ran).
@@ -96,6 +109,7 @@ class MatchLedger {
   MatchVerdict judge_match(int ordinal) const;
 
   std::vector<GameTrack> games_;
+  int64_t overwrite_window_ms_;
   int judged_ = 0;
 };
 
