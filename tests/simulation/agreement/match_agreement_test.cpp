@@ -109,10 +109,13 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
   }
 
   int bombs = 0, deaths = 0, points = 0, packs = 0, won = 0, by_design = 0, held_back = 0, late_points = 0, late_apart = 0,
-      lost = 0, lost_matches = 0, after_lost = 0, missing = 0;
+      lost = 0, lost_matches = 0, after_lost = 0, missing = 0, unexplained_matches = 0;
   for (const agreement::MatchVerdict& verdict : verdicts) {
     for (const std::string& fault : verdict.faults) ADD_FAILURE() << "match " << verdict.ordinal << ": " << fault;
     for (const std::string& note : verdict.by_design) std::cout << "  match " << verdict.ordinal << ": " << note << "\n";
+    for (const std::string& note : verdict.unexplained)
+      std::cout << "  match " << verdict.ordinal << " (unexplained): " << note << "\n";
+    unexplained_matches += verdict.unexplained.empty() ? 0 : 1;
     bombs += verdict.bombs;
     deaths += verdict.deaths;
     points += verdict.digest_points;
@@ -128,12 +131,12 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
     after_lost += verdict.points_apart_after_lost_bomb;
   }
   std::cout << "agreement: " << verdicts.size() << " matches, " << bombs << " bombs, " << deaths << " deaths, " << won
-            << " won, " << (verdicts.size() - won) << " without a winner, " << points << " digest points before sudden death, all alike, " << late_points
+            << " won, " << (verdicts.size() - won) << " without a winner, " << points << " digest points before sudden death, " << late_points
             << " during it, " << late_apart << " of them apart, " << packs
             << " packs, " << by_design << " allowed disagreements (" << lost << " bombs lost to the next message in "
             << lost_matches << " matches, " << missing << " never shown, " << after_lost << " digest points apart after them), " << held_back
             << " own crowns held back by the protection time; the room server named a game apart " << server_named
-            << " times; " << (rig.loop.now_ms() - virtual_start) / 1000
+            << " times; " << unexplained_matches << " matches with grids apart unexplained; " << (rig.loop.now_ms() - virtual_start) / 1000
             << " s of match time in "
             << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s\n";
 }

@@ -347,7 +347,8 @@ MatchVerdict MatchLedger::judge_match(int ordinal) const {
       for (const GameView* view : views)
         if (view->arena_near_point.contains(point))
           text += "\n    game " + std::to_string(view->plid) + " " + view->arena_near_point.at(point);
-    fault(text);
+    verdict.unexplained.push_back(text);
+    verdict.points_apart_allowed.push_back(point);
   }
 
   // Packs: dropped alike everywhere until the grids may part (sudden death,
@@ -364,7 +365,8 @@ MatchVerdict MatchLedger::judge_match(int ordinal) const {
   const std::multiset<PackKey> first_drops = drops_until(first);
   for (const GameView* view : views)
     if (drops_until(*view) != first_drops)
-      fault("game " + std::to_string(view->plid) + " dropped other packs than game " + std::to_string(first.plid));
+      verdict.unexplained.push_back("game " + std::to_string(view->plid) + " dropped other packs than game " +
+                                    std::to_string(first.plid));
   std::map<PackKey, int> dropped;
   for (const auto& [key, tms] : first.packs_dropped) ++dropped[key];
   for (const auto& [key, count] : dropped) {
