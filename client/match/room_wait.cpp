@@ -18,11 +18,6 @@ constexpr int row_look_occupied = 1;
 constexpr int row_look_waiting = 2;
 constexpr int64_t loading_overlay_ms = 2000;
 
-int row_of(const DisplayObject& row) {
-  const auto entry = row.data.find("rw_player_item_id");
-  return entry == row.data.end() ? 0 : std::atoi(entry->second.c_str());
-}
-
 }  // namespace
 
 DisplayObject* Match::room_wait_panel() {
