@@ -51,6 +51,7 @@ void GameRoot::wire_lobby_widgets() {
   if (panel == nullptr) return;
   show(panel, "gui_room_list_header", true);
   show(panel, "highscore_list_button_holder", true);
+  show(panel, "txt_no_active_room", false);  // until this visit's first poll ends
   // The create-room button is made anew once per lobby visit.
   if (DisplayPtr old = rooms.lx_create_room_button.lock()) old->remove_from_parent();
   rooms.lx_create_room_button.reset();
@@ -115,10 +116,16 @@ void GameRoot::no_active_room_text_eframe() {
   if (panel == nullptr) return;
   DisplayObject* text = panel->find("txt_no_active_room");
   if (text == nullptr) return;
-  const DisplayPtr box = rooms.lx_room_box.lock();
-  const DisplayObject* loading = box ? box->find("loading_room_data") : nullptr;
-  if (loading != nullptr && loading->visible) return;
-  text->visible = rooms.room_item_array.empty();
+  // A listed room hides the text at once. An empty list says so only after a
+  // whole poll: a server still to be asked may yet list a room, so a poll
+  // under way keeps the last poll's verdict (none yet on a new visit).
+  if (!rooms.room_item_coordinate_array.empty()) {
+    text->visible = false;
+    return;
+  }
+  if (kit.collecting_room_data_flag) return;
+  const DisplayPtr create = rooms.lx_create_room_button.lock();
+  text->visible = create && create->visible;
 }
 
 void GameRoot::lobbex_stop_room_list_watcher() {

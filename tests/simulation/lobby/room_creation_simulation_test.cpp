@@ -26,7 +26,8 @@ TEST_F(RoomCreation, TheFormCreatesRedFoxWhichTheNextPlayerSeesAndEnters) {
   GameRoot& first = rig.add_game();
   ASSERT_TRUE(rig.enter_lobby(first, "Red Fox", -701));
   ASSERT_TRUE(rig.wait_poll(first));
-  EXPECT_TRUE(LobbyRig::shown(first, "txt_no_active_room"));
+  // The list's watcher speaks on its next frame.
+  EXPECT_TRUE(rig.wait([&] { return LobbyRig::shown(first, "txt_no_active_room"); }, 100));
   EXPECT_TRUE(rig.screenshot(first, "room_list_empty"));
   ASSERT_TRUE(rig.tap(first, "lx_create_room_button"));
   ASSERT_TRUE(LobbyRig::shown(first, "lobbex_create_room_fleet"));

@@ -67,6 +67,34 @@ TEST_F(RoomListSimulation, PollSkipsTheSilentServerMergesTheListAndFindsTheFaste
   EXPECT_FALSE(game.kit.lx_socket_is_open());  // each server is left with "Q"
 }
 
+// The empty-list text is the verdict of a finished poll: it waits while the
+// silent server holds the poll open, and it speaks of the rooms listed now,
+// not of rooms an earlier poll listed.
+TEST_F(RoomListSimulation, TheEmptyListTextWaitsForTheWholePollAndFollowsTheShownRooms) {
+  const room::ConnectionId host = rig.rooms[fast]->create_room(arguments("Late Owl", 4, 1));
+  GameRoot& game = rig.add_game();
+  ASSERT_TRUE(rig.enter_lobby(game, "Guest 504", -504));
+  // The slow server had no room, but the fast one is still to be asked.
+  ASSERT_TRUE(rig.wait([&] { return game.rooms.lx_dynamic2_server_port == rig.port_of(silent); }));
+  rig.wait([] { return false; }, 500);  // frames of the watcher
+  EXPECT_FALSE(LobbyRig::shown(game, "txt_no_active_room"));
+  ASSERT_TRUE(rig.wait_poll(game));
+  EXPECT_EQ(LobbyRig::text_of(game, "room_item_0.room_name"), "Late Owl");
+  EXPECT_FALSE(LobbyRig::shown(game, "txt_no_active_room"));
+
+  // The room ends; the next refresh lists nothing and says so once done.
+  rig.rooms[fast]->send_direct(host, "Q");
+  ASSERT_TRUE(rig.wait([&] { return rig.rooms[fast]->status().rooms == 0; }));
+  game.rooms.lobbex_refresh_list_execute();
+  ASSERT_TRUE(rig.wait([&] { return game.rooms.lx_dynamic2_server_port == rig.port_of(silent); }));
+  rig.wait([] { return false; }, 500);
+  EXPECT_FALSE(LobbyRig::shown(game, "room_item_0"));
+  ASSERT_TRUE(rig.wait_poll(game));
+  EXPECT_FALSE(LobbyRig::shown(game, "room_item_0"));
+  EXPECT_TRUE(rig.wait([&] { return LobbyRig::shown(game, "txt_no_active_room"); }, 100));
+  EXPECT_TRUE(rig.screenshot(game, "room_list_empty_after_refresh"));
+}
+
 TEST_F(RoomListSimulation, QuickJoinCreatesARoomOnTheFastestServerWhenTheListIsEmpty) {
   GameRoot& game = rig.add_game();
   ASSERT_TRUE(rig.enter_lobby(game, "Guest 502", -502, true));
