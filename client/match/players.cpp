@@ -1,12 +1,15 @@
 // The players of a match: joining and leaving, their figures and name tags in
 // the arena, and every player's step of a frame (the own one walks to the
 // target its controls chose; the others follow the targets their owners send).
+#include <algorithm>
 #include <cmath>
 
 #include "client/match/match.h"
+#include "client/match/rules/arena_grid.h"
 #include "client/match/rules/movement.h"
 #include "client/match/wire_values.h"
 #include "client/platform/display/controls.h"
+#include "client/platform/display/stage.h"
 #include "client/platform/display/text_field.h"
 
 namespace boomgrid {
@@ -14,6 +17,8 @@ namespace {
 
 constexpr int kind_count = 10;
 constexpr float tag_plate_picture_width = 64;
+// The plate's rounded caps are 8 px of its picture: the name starts past them.
+constexpr float tag_plate_side_padding = 8;
 constexpr float name_tag_low_offset = 24;    // below the figure near the top edge
 constexpr float name_tag_high_offset = -74;  // above it elsewhere
 constexpr float name_tag_top_limit = 60;
@@ -24,6 +29,34 @@ rules::PlayerMotion read_motion(const SharedTable& table, int id) {
   motion.target = {table_number(table, pl(id, "xtg")), table_number(table, pl(id, "ytg"))};
   motion.waypoint = {table_number(table, pl(id, "xtgb")), table_number(table, pl(id, "ytgb"))};
   return motion;
+}
+
+// A figure in the arena's first or last column carries a tag that reaches
+// past the arena, over its wall, under the side controls or off the screen;
+// the tag slides in so that the whole plate (and the flag beside it) stays
+// over the arena's floor, where nothing of the HUD lies.
+void keep_name_tag_over_the_arena(DisplayObject& tag) {
+  const DisplayObject* arena = tag.parent();
+  const DisplayObject* plate = tag.find("team_name_indicator");
+  if (arena == nullptr || plate == nullptr || tag.stage() == nullptr) return;
+  Rect shown = plate->bounds_in_stage();
+  if (const DisplayObject* flag = tag.find("flag_obj"); flag != nullptr && flag->visible) {
+    const Rect beside = flag->bounds_in_stage();
+    if (!beside.empty() && beside.x < shown.x) {
+      shown.w += shown.x - beside.x;
+      shown.x = beside.x;
+    }
+  }
+  const float left = std::max(0.0f, arena->local_to_stage({0, 0}).x);
+  const float right = std::min(stage_width, arena->local_to_stage({rules::arena_width, 0}).x);
+  float shift = 0;
+  if (shown.x < left) {
+    shift = left - shown.x;
+  } else if (shown.right() > right) {
+    shift = right - shown.right();
+  }
+  const float scale = arena->local_to_stage({1, 0}).x - arena->local_to_stage({0, 0}).x;
+  if (shift != 0 && scale > 0) tag.x += shift / scale;
 }
 
 // Level from its encoded form (level x 3 + 4).
@@ -260,7 +293,10 @@ void Match::check_player_name_update(int id) {
   if (!level_cip.empty() && level == level) text += " [" + wire_text(std::round(level)) + "]";
   if (name->text() == text) return;
   name->set_text(text);
-  const float width = name->text_width() + 5;
+  const float width = name->text_width() + 2 * tag_plate_side_padding;
+  // The field clips what it holds: a long name widens it, centred on the figure.
+  name->w = std::max(name->w, width);
+  name->x = -name->w / 2;
   if (DisplayObject* plate = tag->find("team_name_indicator")) {
     plate->scale_x = width / tag_plate_picture_width;
     plate->x = -width / 2;
@@ -275,6 +311,7 @@ void Match::place_name_tag(int id) {
   if (!figure || !tag) return;
   tag->x = figure->x;
   tag->y = figure->y + (figure->y < name_tag_top_limit ? name_tag_low_offset : name_tag_high_offset);
+  keep_name_tag_over_the_arena(*tag);
 }
 
 }  // namespace boomgrid

@@ -5,6 +5,8 @@
 // watches and plays the next match; a last player alone stops the clock.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "client/match/rules/arena_grid.h"
 #include "client/match/rules/map_text.h"
 #include "client/match/wire_values.h"
@@ -71,11 +73,10 @@ class RoomToMatch : public ::testing::Test {
 
   // Four games in one room, started by the creator, every one on the match
   // screen with the creator's map.
-  std::vector<GameRoot*> start_four() {
-    std::vector<GameRoot*> games{&join("Red Fox", -801)};
-    games.push_back(&join("Blue Jay", -802));
-    games.push_back(&join("Green Elk", -803));
-    games.push_back(&join("Gold Bee", -804));
+  std::vector<GameRoot*> start_four(const std::array<std::string, 4>& names = {"Red Fox", "Blue Jay", "Green Elk",
+                                                                               "Gold Bee"}) {
+    std::vector<GameRoot*> games;
+    for (size_t i = 0; i < names.size(); ++i) games.push_back(&join(names[i], -801 - static_cast<double>(i)));
     EXPECT_TRUE(rig.wait([&] { return games[0]->match.wait.rw_player_count == 4; }));
     EXPECT_TRUE(rig.wait([&] {
       for (GameRoot* game : games)
@@ -197,6 +198,47 @@ TEST_F(RoomToMatch, FourPlayersMeetStartAndWalkTheSameArena) {
     EXPECT_EQ(rules::write_map_text(viewer->match.fields.block_array), map) << viewer->kit.plid;
     EXPECT_NE(entry(*viewer, pl(2, "xtg")), 99999) << viewer->kit.plid;  // out of the arena's range
   }
+}
+
+// Every player starts in a corner, so every tag stands at the arena's left or
+// right edge: each is drawn whole, its name inside its plate, in front of
+// the blocks and figures, over the arena's floor (so on the screen and clear
+// of the controls beside it), for short names and the longest and widest a
+// player can register.
+TEST_F(RoomToMatch, NameTagsAtTheArenaEdgesShowWholeNamesOnTheScreen) {
+  const std::string widest(20, 'W');
+  std::vector<GameRoot*> games = start_four({widest, "Frost17", "Mm" + std::string(18, 'M'), "Ida"});
+  ASSERT_TRUE(rig.wait([&] {
+    return all(games, [&](GameRoot& g) { return LobbyRig::text_of(g, "bg.name_holder_1.player_name") == widest + " [1]"; });
+  }, 5000));
+  for (GameRoot* game : games) {
+    DisplayObject* arena = game->stage().root().find_path("bg");
+    ASSERT_NE(arena, nullptr);
+    int last_other = 0;
+    for (const DisplayPtr& child : arena->children())
+      if (!child->name.starts_with("name_holder")) last_other = arena->child_index(*child);
+    for (int id = 1; id <= 4; ++id) {
+      SCOPED_TRACE("game " + std::to_string(game->kit.plid) + ", tag of player " + std::to_string(id));
+      DisplayObject* tag = arena->find("name_holder_" + std::to_string(id));
+      ASSERT_NE(tag, nullptr);
+      EXPECT_GT(arena->child_index(*tag), last_other);  // after every block and figure
+      auto* name = tag->find_as<TextField>("player_name");
+      const DisplayObject* plate = tag->find("team_name_indicator");
+      ASSERT_TRUE(name != nullptr && plate != nullptr);
+      // Over the floor, clear of the wall and of the controls beside the arena.
+      const Rect box = plate->bounds_in_stage();
+      EXPECT_GE(box.x, arena->local_to_stage({0, 0}).x - 0.01f);
+      EXPECT_LE(box.right(), arena->local_to_stage({rules::arena_width, 0}).x + 0.01f);
+      // The name, as drawn (centred in its field), sits inside the plate past its caps.
+      const Rect field = name->bounds_in_stage();
+      const float drawn = name->text_width() * field.w / name->w;
+      const float left = field.x + (field.w - drawn) / 2;
+      EXPECT_GE(left, box.x + 4);
+      EXPECT_LE(left + drawn, box.right() - 4);
+    }
+  }
+  rig.wait([] { return false; }, 2000);  // every figure in its look for the picture
+  EXPECT_TRUE(rig.screenshot(*games[1], "match_name_tags_at_the_edges"));
 }
 
 // The creator leaves: the one that entered the match first takes over, the
