@@ -47,6 +47,12 @@ void GameRoot::open_login_screen() {
   DisplayObject* content = screen_content();
   if (content == nullptr) return;
   if (DisplayObject* remember = content->find("remember_button")) {
+    // Its own handler makes the box a stop of the keyboard's Tab ring, so
+    // Enter ticks it as a tap does; the menu's handler then need not see it.
+    remember->on_release = guarded_callback([this](TouchEvent& event) {
+      toggle_remember_button();
+      event.stopped = true;
+    });
     // An unreadable store reads as "" and shows the box ticked.
     const auto stored = read_quaxel_shared("remember_my_pass");
     remember->goto_and_stop(stored == "true" || stored == "" ? remember_on : remember_off);
@@ -81,8 +87,6 @@ void GameRoot::gui_login_menu_global_click(const DisplayObject& released) {
     show_registration_panel();
   } else if (name == "button_play_as_guest") {
     play_as_guest();
-  } else if (name == "remember_button") {
-    toggle_remember_button();
   } else if (name == "button_return_to_login") {
     open_login_screen();
   } else if (name == "button_create_account") {

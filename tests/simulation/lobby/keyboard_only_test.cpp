@@ -92,6 +92,23 @@ TEST_F(KeyboardOnly, FromTheLanguageDialogIntoARoom) {
   type(game, "Secret12");
   EXPECT_EQ(LobbyRig::text_of(game, "input_user_name"), "KeyAda");
   EXPECT_EQ(LobbyRig::text_of(game, "input_password"), "Secret12");
+  // "Remember me" comes next in the ring; Enter flips it as a tap does and
+  // again back, and Shift-Tab goes back to the password.
+  key(game, keycode::tab);
+  EXPECT_EQ(focused(game), "remember_button");
+  const DisplayObject* remember = game.stage().root().find_path("remember_button");
+  ASSERT_NE(remember, nullptr);
+  const int before = remember->current_frame();  // 1 unticked, 2 ticked
+  const auto stored = [&] { return game.read_quaxel_shared("remember_my_pass").value_or("<none>"); };
+  key(game, keycode::enter);
+  EXPECT_EQ(remember->current_frame(), 3 - before);
+  EXPECT_EQ(stored(), before == 1 ? "true" : "false");
+  EXPECT_TRUE(rig.screenshot(game, "login_remember_me_keyboard_focus"));
+  key(game, keycode::enter);
+  EXPECT_EQ(remember->current_frame(), before);
+  EXPECT_EQ(stored(), before == 1 ? "false" : "true");
+  key(game, keycode::tab, true);
+  EXPECT_EQ(focused(game), "input_password");
   tab_to(game, "button_login");
   key(game, keycode::enter);
   ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(game, "char_choose_button_done"); }));
