@@ -304,7 +304,9 @@ TEST_F(RoomToMatch, CreatorHandOverLatecomerAndTheLastPlayerAlone) {
       earliest = begun;
     }
   }
-  if (entry(viewer, pl(2, "beginning_tms")) == entry(viewer, pl(3, "beginning_tms"))) EXPECT_EQ(expected, 2);
+  if (entry(viewer, pl(2, "beginning_tms")) == entry(viewer, pl(3, "beginning_tms"))) {
+    EXPECT_EQ(expected, 2);
+  }
   ASSERT_TRUE(rig.wait([&] {
     return all(games, [&](GameRoot& g) { return g.match.fields.room_creator_id == expected; });
   }));

@@ -93,7 +93,7 @@ TEST(KeyboardFocus, TabWalksTheOpenPanelsStopsAndShiftTabWalksBack) {
     f.key(keycode::tab);
     EXPECT_EQ(f.focused(), expected);
   }
-  for (const std::string& expected : {"button_play_as_guest", "button_login", "input_password"}) {
+  for (const std::string_view expected : {"button_play_as_guest", "button_login", "input_password"}) {
     f.key(keycode::tab, true);
     EXPECT_EQ(f.focused(), expected);
   }
