@@ -13,9 +13,15 @@ namespace {
 
 // Touches on the menus come this far apart, as a quick player's would.
 constexpr int64_t menu_touch_interval_ms = 300;
+// Out of play (dead, or waiting for the next match) a player still touches
+// a key now and then, so the game's inactivity limit does not end its visit.
+constexpr int64_t idle_key_interval_ms = 15000;
 // A room the list does not show is looked for again after a refresh, and
-// created after this many.
+// created after two or more: bots started together for one room wait a
+// different number of refreshes each (by their seeds), so that one creates
+// it and the others find it.
 constexpr int refreshes_before_creating = 2;
+constexpr int creating_spread = 4;
 constexpr int64_t room_list_refresh_ms = 2500;
 
 int key_of(rules::Direction direction) {
@@ -138,7 +144,8 @@ void BotPlayer::step_room_list() {
     if (name != nullptr && name->text() == wanted && tap(item)) return;
   }
   if (now() - room_list_since_ms_ < room_list_refresh_ms * (room_list_refreshes_ + 1)) return;
-  if (room_list_refreshes_ >= refreshes_before_creating && options_.create_missing_room) {
+  const int wait_refreshes = refreshes_before_creating + static_cast<int>(options_.seed % creating_spread);
+  if (room_list_refreshes_ >= wait_refreshes && options_.create_missing_room) {
     creating_room_ = true;
     return;
   }
@@ -188,6 +195,13 @@ void BotPlayer::play_match() {
     trap_key_down_ = false;
   }
   last_intent_ = brain_.decide(view);
+  if (view.own_playing) {
+    last_key_ms_ = now();
+  } else if (now() - last_key_ms_ >= idle_key_interval_ms) {
+    stage.key_down(KeyEvent{key_up, ""});
+    stage.key_up(KeyEvent{key_up, ""});
+    last_key_ms_ = now();
+  }
   hold_direction(last_intent_.walk ? key_of(*last_intent_.walk) : 0);
   if (last_intent_.drop_bomb && !bomb_key_down_) {
     active_bombs_before_ = active;

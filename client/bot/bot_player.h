@@ -76,6 +76,7 @@ class BotPlayer {
   int active_bombs_before_ = 0;
   bool trap_key_down_ = false;
   int64_t last_touch_ms_ = 0;
+  int64_t last_key_ms_ = 0;
   int64_t room_wait_since_ms_ = -1;
   int64_t room_list_since_ms_ = -1;
   int room_list_refreshes_ = 0;

@@ -30,8 +30,6 @@ class BotMatchSimulation : public ::testing::Test {
   void seat_bots(const std::vector<int>& skills) {
     for (size_t i = 0; i < skills.size(); ++i) {
       GameRoot& game = rig.add_game();
-      // Matches close in by sudden death after 40 s, so a cautious pair ends too.
-      game.run.client_config.sudden_death_onset_ms = 40000;
       games.push_back(&game);
       bot::BotPlayerOptions options;
       options.skill = skills[i];
@@ -40,6 +38,11 @@ class BotMatchSimulation : public ::testing::Test {
       options.start_as_creator_after_ms = 1000;
       bots.push_back(std::make_unique<bot::BotPlayer>(game, options));
       ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 60000)) << "bot " << i;
+      // Matches close in by sudden death after 40 s, so a cautious pair ends too.
+      game.run.client_config.sudden_death_onset_ms = 40000;
+      // A short inactivity limit: a bot that dies early still touches a key
+      // now and then and stays in the room for the next match.
+      game.run.client_config.inactivity_timeout = 20000;
     }
   }
 
