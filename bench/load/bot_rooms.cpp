@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ struct Options {
   int stagger_ms = 40;
   std::string data_dir = "/tmp/boomgrid-bot-rooms";
   std::string assets_dir = installed_assets_dir();
+  bool trace_first = false;
 };
 
 double cpu_seconds() {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
   app.add_option("--stagger-ms", options.stagger_ms, "real time between two bots' starts");
   app.add_option("--data-dir", options.data_dir);
   app.add_option("--assets", options.assets_dir);
+  app.add_flag("--trace-first", options.trace_first, "the first bot's trace on stderr");
   CLI11_PARSE(app, argc, argv);
 
   ServiceOptions service_options;
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
     auto bot = std::make_unique<Bot>();
     bot->stage = std::make_unique<Stage>(display.images(), nullptr, &display.fonts());
     Platform platform = services->platform(bot->stage.get());
+    if (index == 0 && options.trace_first) platform.trace = [](std::string_view line) { std::fprintf(stderr, "bot0: %.*s\n", int(line.size()), line.data()); };
     platform.data_dir = (std::filesystem::path(options.data_dir) / ("bot" + std::to_string(room) + "_" +
                                                                      std::to_string(index % 4)))
                             .string();
@@ -130,7 +134,14 @@ int main(int argc, char** argv) {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
   const double fps = static_cast<double>(loop.frame_count() - frames_before) / wall;
   int in_match = 0;
-  for (auto& bot : bots) in_match += bot->root->current_screen() == Screen::match ? 1 : 0;
+  std::map<int, int> on_screen;
+  for (auto& bot : bots) {
+    in_match += bot->root->current_screen() == Screen::match ? 1 : 0;
+    ++on_screen[static_cast<int>(bot->root->current_screen())];
+  }
+  std::string screens;
+  for (const auto& [screen, count] : on_screen) screens += " " + std::to_string(screen) + ":" + std::to_string(count);
+  std::fprintf(stderr, "bot_rooms screens (number:bots)%s\n", screens.c_str());
   std::printf("bot_rooms bots=%d seconds=%.1f cpu_s=%.2f cpu_per_bot_pct=%.3f frames_per_s=%.1f in_match=%d\n",
               total, wall, cpu, 100.0 * cpu / wall / total, fps, in_match);
   loop.set_frame_handler(nullptr);
