@@ -21,7 +21,7 @@ bool BadgePopupQueue::gained(EarnedBadge badge) {
 
 BadgePopupQueue::Step BadgePopupQueue::frame(int64_t now_ms) {
   if (now_ms < popup_until_ms_) return {};
-  Step step{.close_current = true};
+  Step step{.close_current = true, .open = std::nullopt};
   if (!waiting_.empty()) {
     step.open = std::move(waiting_.front());
     waiting_.pop_front();

@@ -216,7 +216,8 @@ void Meta::show_my_badges() {
   if (panel == nullptr) return;
   panel->visible = true;
   set_label(*panel, "gui_txt_my_badges", host_.return_lang_txt("my_badges"));
-  badge_list();
+  // Made now, so the pages that the answer fills find their holder.
+  static_cast<void>(badge_list());
 }
 
 }  // namespace boomgrid

@@ -9,9 +9,9 @@ RatingStep rate_notification_step(const std::optional<std::string>& stored, int 
   const bool whole = stored.has_value() && !stored->empty() &&
                      std::from_chars(stored->data(), stored->data() + stored->size(), count).ptr ==
                          stored->data() + stored->size();
-  if (!whole) return {.store = std::string("1")};
-  if (count < limit) return {.store = std::to_string(count + 1)};
-  if (count == limit) return {.show_bubble = true};
+  if (!whole) return {.store = std::string("1"), .show_bubble = false};
+  if (count < limit) return {.store = std::to_string(count + 1), .show_bubble = false};
+  if (count == limit) return {.store = std::nullopt, .show_bubble = true};
   return {};
 }
 

@@ -146,7 +146,9 @@ TEST_P(AccountMeta, EveryBadgeOfTheServiceIsListedOnTwoPagesWithItsOwnPicture) {
     EXPECT_EQ(LobbyRig::shown(game, "button_badgelist_down"), page == 0);
     EXPECT_EQ(LobbyRig::shown(game, "button_badgelist_up"), page == 1);
     EXPECT_TRUE(rig.screenshot(game, shot("badge_list_all_page" + std::to_string(page + 1))));
-    if (page == 0) ASSERT_TRUE(rig.tap(game, "button_badgelist_down"));
+    if (page == 0) {
+      ASSERT_TRUE(rig.tap(game, "button_badgelist_down"));
+    }
   }
 }
 
