@@ -198,7 +198,9 @@ TEST(BotBrain, LaysATrapNearAnotherPlayerAndKeepsOffIt) {
   // It walks off the trap and never back onto it, so the trap lies unsprung.
   for (int step = 0; step < 60; ++step) {
     arena.step();
-    if (step > 10) EXPECT_NE(tile_of(bot), trap) << "step " << step;
+    if (step > 10) {
+      EXPECT_NE(tile_of(bot), trap) << "step " << step;
+    }
   }
   EXPECT_TRUE(bot.alive);
 }
