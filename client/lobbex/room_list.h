@@ -69,6 +69,7 @@ class RoomList final : public RoomListFields, public KitRoomList {
   void trigger_room_item_clicker(int position);
   [[nodiscard]] bool execute_room_item_click(int position);  // true when no room was joined
   void lobbex_quick_join_execute();
+  [[nodiscard]] bool best_room_is_full() const;
 
   // --- The create-room form (room_creation.cpp) -----------------------------
   void lx_create_room_button_pressed();

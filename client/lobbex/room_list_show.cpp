@@ -170,6 +170,7 @@ void RoomList::write_room_info_d2(const RoomRecord& record) {
                      {"map_name", lx_table_text("d2mapname")},
                      {"map_id", lx_table_text("d2mapid")},
                      {"player_limit", limit_text},
+                     {"players", printable(record.data_room_user_amount)},
                      {"game_type", lx_table_text("d2gametype")},
                      {"host", record.data_room_server},
                      {"port", record.data_room_port},

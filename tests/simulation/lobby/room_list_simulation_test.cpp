@@ -124,6 +124,23 @@ TEST_F(RoomListSimulation, QuickJoinJoinsTheBestRoom) {
   EXPECT_EQ(rig.rooms[fast]->status().players, 2u);
 }
 
+// Eight quick games one after another on one server: the first four share
+// the room the first created; the fifth sees only that full room and makes a
+// second one, which the last three fill.
+TEST(QuickJoinFullRooms, EightQuickGamesEndInTwoFullRooms) {
+  LobbyRig rig({{40, false}});
+  for (int player = 0; player < 8; ++player) {
+    GameRoot& game = rig.add_game();
+    const std::string name = "Guest " + std::to_string(600 + player);
+    ASSERT_TRUE(rig.enter_lobby(game, name, -(600 + player), true)) << name;
+    ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 30000)) << name;
+    EXPECT_EQ(game.kit.plid, player % 4 + 1) << name;
+    EXPECT_EQ(game.kit.lx_selected_room_name, player < 4 ? "Guest 600" : "Guest 604") << name;
+  }
+  EXPECT_EQ(rig.rooms[0]->status().rooms, 2u);
+  EXPECT_EQ(rig.rooms[0]->status().players, 8u);
+}
+
 // Three players: the first creates a room for two, the second and third see
 // it with one player; the second enters, and the third's tap finds it full.
 TEST(RoomListFailures, AServerThatClosesOrSendsAnOverlongLineIsSkippedAtOnce) {
