@@ -18,6 +18,7 @@ namespace {
 
 constexpr int players = 4;
 constexpr int64_t jitter_ms = 300;
+constexpr int64_t sudden_death_onset_ms = 40000;
 
 int env_int(const char* name, int fallback) {
   const char* text = std::getenv(name);
@@ -61,7 +62,7 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
     ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 60000)) << "bot " << i;
     // Matches close in by sudden death after 40 s, so every match ends; set
     // once the configuration answer is in, which would put it back.
-    game.run.client_config.sudden_death_onset_ms = 40000;
+    game.run.client_config.sudden_death_onset_ms = static_cast<double>(sudden_death_onset_ms);
   }
   ASSERT_TRUE(rig.wait([&] {
     for (GameRoot* game : games)
@@ -112,6 +113,13 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
       lost = 0, lost_matches = 0, after_lost = 0, missing = 0, unexplained_matches = 0;
   for (const agreement::MatchVerdict& verdict : verdicts) {
     for (const std::string& fault : verdict.faults) ADD_FAILURE() << "match " << verdict.ordinal << ": " << fault;
+    // No block falls before the onset, counted from this match's own start;
+    // the first game to hold one reads it on its own shared clock, which may
+    // stand a little off the creator's.
+    if (verdict.sudden_death_after_ms >= 0) {
+      EXPECT_GE(verdict.sudden_death_after_ms, sudden_death_onset_ms - 2 * jitter_ms) << "match " << verdict.ordinal;
+    }
+    std::cout << "  match " << verdict.ordinal << ": first fallen block " << verdict.sudden_death_after_ms << " ms after the start\n";
     for (const std::string& note : verdict.by_design) std::cout << "  match " << verdict.ordinal << ": " << note << "\n";
     for (const std::string& note : verdict.unexplained)
       std::cout << "  match " << verdict.ordinal << " (unexplained): " << note << "\n";

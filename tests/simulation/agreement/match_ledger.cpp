@@ -72,10 +72,11 @@ int64_t bomb_fuse(const GameRoot& game) {
 void note_arena(GameView& view, GameRoot& game) {
   const MatchFields& fields = game.match.fields;
   const int64_t tms = static_cast<int64_t>(table_number(game.kit.shared_table, "tms"));
-  if (view.first_fallen_tms == 0)
-    for (const rules::BlockRow& row : fields.block_array)
-      for (int code : row)
-        if (code == rules::sudden_death_block_id) view.first_fallen_tms = tms;
+  bool holds_fallen = false;
+  for (const rules::BlockRow& row : fields.block_array)
+    for (int code : row) holds_fallen = holds_fallen || code == rules::sudden_death_block_id;
+  if (!holds_fallen) view.grid_of_this_match = true;
+  if (holds_fallen && view.grid_of_this_match && view.first_fallen_tms == 0) view.first_fallen_tms = tms;
   const int64_t since = tms - fields.state.match_start_timer;
   if (fields.state.match_start_timer <= 0 || since < rules::digest_point_interval_ms) return;
   const int64_t point =
@@ -316,6 +317,7 @@ MatchVerdict MatchLedger::judge_match(int ordinal) const {
   int64_t sudden_death_from = INT64_MAX;
   for (const GameView* view : views)
     if (view->first_fallen_tms > 0) sudden_death_from = std::min(sudden_death_from, view->first_fallen_tms);
+  if (sudden_death_from != INT64_MAX) verdict.sudden_death_after_ms = sudden_death_from - first.match_start_timer;
   std::map<int64_t, std::map<std::string, std::vector<int>>> points;
   for (const GameView* view : views)
     for (const auto& [point, hex] : view->digests) points[point][hex].push_back(view->plid);

@@ -52,6 +52,10 @@ struct GameView {
   std::map<int64_t, std::string> digests;  // point -> hex
   std::map<int64_t, std::string> arena_near_point;  // grid and bombs just past each point, for the fault text
   int64_t first_fallen_tms = 0;  // when this game first held a sudden death block; 0: never
+  // A game that is not the creator keeps the grid of the match before, with
+  // its fallen blocks, until the creator's new map reaches it; only a grid
+  // seen without any fallen block is this match's own.
+  bool grid_of_this_match = false;
   std::vector<std::pair<PackKey, int64_t>> packs_dropped;  // each pack dropped, with the shared clock then
   std::map<PackKey, int> packs_taken_own;  // picked up by this game's own player
   int plid = 0;
@@ -79,6 +83,7 @@ struct MatchVerdict {
   int digest_points = 0;               // compared on two games or more, before sudden death
   int sudden_death_points = 0;         // ... after its first block fell anywhere
   int sudden_death_points_apart = 0;   // ... of them with digests that differ
+  int64_t sudden_death_after_ms = -1;  // the first block after the match start; -1: none fell
   int packs = 0;
   std::optional<int> winner;  // the one crowned, if any
 };
