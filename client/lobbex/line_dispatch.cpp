@@ -96,14 +96,16 @@ void Kit::lobbex_error_popup(std::string_view text) {
 }
 
 // "RI D2 ..." is this server's dynamic room list; "RI <n> <limit> <counts>"
-// the player counts of its static rooms.
+// the player counts of its static rooms. The indicator goes before the list
+// takes the answer: with servers left the list asks the next one at once,
+// which shows the indicator again for as long as that one takes.
 void Kit::lx_reply_room_list(std::string_view line) {
+  rooms_->lobbex_hide_room_list_loading();
   if (room_protocol::is_dynamic_room_list(line)) {
     rooms_->lobbex_d2_room_list_reply(line);
   } else {
     rooms_->write_room_info(line);
   }
-  rooms_->lobbex_hide_room_list_loading();
 }
 
 void Kit::lx_reply_room_situation(std::string_view line) {

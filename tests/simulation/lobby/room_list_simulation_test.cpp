@@ -95,6 +95,28 @@ TEST_F(RoomListSimulation, TheEmptyListTextWaitsForTheWholePollAndFollowsTheShow
   EXPECT_TRUE(rig.screenshot(game, "room_list_empty_after_refresh"));
 }
 
+// The slow server has answered and the silent one is being asked: the list
+// is still loading, and says so until the last server is done with.
+TEST_F(RoomListSimulation, TheLoadingIndicatorShowsWhileTheSilentServerIsAskedAndGoesWithThePoll) {
+  rig.rooms[slow]->create_room(arguments("Alpha", 4, 1));
+  GameRoot& game = rig.add_game();
+  ASSERT_TRUE(rig.enter_lobby(game, "Guest 505", -505));
+  ASSERT_TRUE(rig.wait([&] { return game.rooms.lx_dynamic2_server_port == rig.port_of(silent); }));
+  ASSERT_TRUE(LobbyRig::shown(game, "room_item_0"));  // the slow server's answer is in
+  EXPECT_TRUE(LobbyRig::shown(game, "loading_room_data"));
+  rig.wait([] { return false; }, lx_dynamic2_server_timeout_limit / 2);  // half the silent server's time
+  EXPECT_TRUE(LobbyRig::shown(game, "loading_room_data"));
+  EXPECT_TRUE(rig.screenshot(game, "room_list_waiting_on_a_silent_server"));
+
+  ASSERT_TRUE(rig.wait_poll(game));
+  EXPECT_FALSE(LobbyRig::shown(game, "loading_room_data"));
+  // A refresh loads again, and the last answer ends it again.
+  game.rooms.lobbex_refresh_list_execute();
+  EXPECT_TRUE(LobbyRig::shown(game, "loading_room_data"));
+  ASSERT_TRUE(rig.wait_poll(game));
+  EXPECT_FALSE(LobbyRig::shown(game, "loading_room_data"));
+}
+
 TEST_F(RoomListSimulation, QuickJoinCreatesARoomOnTheFastestServerWhenTheListIsEmpty) {
   GameRoot& game = rig.add_game();
   ASSERT_TRUE(rig.enter_lobby(game, "Guest 502", -502, true));
