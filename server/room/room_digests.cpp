@@ -3,6 +3,10 @@
 // client whose digest differs from the rest is logged by room, slot and
 // point. The digests say nothing secret, and nothing else of the line is
 // written.
+#include <algorithm>
+#include <array>
+#include <charconv>
+
 #include "common/room_protocol.h"
 #include "server/room/room_engine.h"
 
@@ -13,19 +17,31 @@ namespace {
 // reports stopped coming are decided within this of their wait.
 constexpr Millis digest_settle_interval_ms = 1'000;
 
+// "pl<slot>digest", the one digest variable a seated client may send, written
+// into `buffer`: digests ride on many of a match's lines, and a name made on
+// the heap for each of them would cost the relay an allocation per line.
+using DigestNameBuffer = std::array<char, 2 + 11 + digest_variable_suffix.size()>;
+std::string_view own_digest_name(int slot, DigestNameBuffer& buffer) {
+  char* at = buffer.data();
+  *at++ = 'p';
+  *at++ = 'l';
+  at = std::to_chars(at, buffer.data() + buffer.size(), slot).ptr;
+  at = std::copy(digest_variable_suffix.begin(), digest_variable_suffix.end(), at);
+  return {buffer.data(), static_cast<size_t>(at - buffer.data())};
+}
+
 }  // namespace
 
 void RoomEngine::referee_digest(const Client& sender, std::string_view payload, Millis now) {
   // Most lines carry no digest; this test keeps the relay's cost for them.
   if (payload.find(digest_variable_suffix) == std::string_view::npos) return;
-  const std::string name = "pl" + std::to_string(sender.slot) + std::string(digest_variable_suffix);
-  const std::optional<std::string_view> value = room_protocol::last_value(payload, name);
+  if (sender.seat_room == nullptr) return;
+  DigestNameBuffer name;
+  const std::optional<std::string_view> value = room_protocol::last_value(payload, own_digest_name(sender.slot, name));
   if (!value) return;
   const std::optional<DigestPoint> digest = read_digest_point(*value);
   if (!digest) return;
-  auto found = rooms_.find(sender.room);
-  if (found == rooms_.end()) return;
-  Room& room = found->second;
+  Room& room = *sender.seat_room;
   verdicts_.clear();
   room.digests.report(sender.slot, *digest, room.players, now, verdicts_);
   log_verdicts(room);
@@ -51,7 +67,10 @@ void RoomEngine::log_verdicts(const Room& room) {
         log(where + " slot " + std::to_string(slot) + ": match digest differs from the others at " + point);
     } else {
       std::string slots;
-      for (int slot : verdict.odd_slots) slots += (slots.empty() ? "" : ",") + std::to_string(slot);
+      for (int slot : verdict.odd_slots) {
+        if (!slots.empty()) slots += ',';
+        slots += std::to_string(slot);
+      }
       log(where + " slots " + slots + ": match digests differ with no majority at " + point);
     }
   }

@@ -9,6 +9,7 @@ namespace {
 
 class RoomDigests : public RoomTest {
  protected:
+  explicit RoomDigests(RoomSettings settings = test_settings()) : RoomTest(std::move(settings)) {}
   void fill_four() {
     players = {create(4, "1 Alice"), join(1, "2 Bob"), join(1, "3 Carol"), join(1, "4 Dave")};
     for (ConnectionId id : players) drain({id});
@@ -64,6 +65,33 @@ TEST_F(RoomDigests, APointSomeNeverReportIsDecidedAfterItsWait) {
   EXPECT_EQ(digest_log(), (Lines{}));
   harness.advance(DigestReferee::report_wait_ms + 1'000);
   EXPECT_EQ(digest_log(), (Lines{"room 1 slot 4: match digest differs from the others at point 5000"}));
+}
+
+RoomSettings twelve_player_settings() {
+  RoomSettings settings = test_settings();
+  settings.max_room_players = 12;
+  return settings;
+}
+
+// Slots of two digits: slot 1's own variable is pl1digest, not pl11digest,
+// and slot 11's is its own.
+class TwelvePlayerRoomDigests : public RoomDigests {
+ protected:
+  TwelvePlayerRoomDigests() : RoomDigests(twelve_player_settings()) {}
+};
+
+TEST_F(TwelvePlayerRoomDigests, EachSlotIsJudgedByItsOwnDigestVariableOnly) {
+  players = {create(12, "1 P1")};
+  for (int slot = 2; slot <= 12; ++slot) players.push_back(join(1, std::to_string(slot) + " P" + std::to_string(slot)));
+  for (ConnectionId id : players) drain({id});
+  for (int slot = 1; slot <= 12; ++slot) {
+    const std::string hex = slot == 11 ? "0123456789abcdef" : "fedcba9876543210";
+    std::string line = digest_line(slot, 20000, hex);
+    // Slot 1 also carries slot 11's digest; it is not slot 1's to give.
+    if (slot == 1) line = room_line("&pl11digest=20000:0123456789abcdef&pl1digest=20000:" + hex, 1);
+    harness.send_line(players[static_cast<size_t>(slot - 1)], line);
+  }
+  EXPECT_EQ(digest_log(), (Lines{"room 1 slot 11: match digest differs from the others at point 20000"}));
 }
 
 }  // namespace
