@@ -21,7 +21,7 @@
 namespace boomgrid::room::testing {
 namespace {
 
-constexpr int wait_ms = 5000;
+constexpr std::chrono::milliseconds wait_time{5000};
 
 std::vector<char*> c_strings(std::vector<std::string>& texts) {
   std::vector<char*> out;
@@ -78,12 +78,12 @@ RoomServerProcess::RoomServerProcess(const std::map<std::string, std::string>& s
   const std::string listen = settings.contains("listen") ? settings.at("listen") : "127.0.0.1:0";
   pid_ = spawn({program_path(), "--listen", listen, "--config", config_path_}, -1, pipe_fds[1]);
   close(pipe_fds[1]);
-  reader_ = std::thread([this, fd = pipe_fds[0]] { read_log(fd); });
+  log_.start(pipe_fds[0]);
 
   const std::string marker = "listening on 127.0.0.1:";
   if (auto file = settings.find("log_file"); file != settings.end()) {
     // The log goes to the file: the port is read from there.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    const auto deadline = std::chrono::steady_clock::now() + wait_time;
     while (port_ == 0 && std::chrono::steady_clock::now() < deadline) {
       std::ifstream log(file->second);
       std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -95,28 +95,21 @@ RoomServerProcess::RoomServerProcess(const std::map<std::string, std::string>& s
     if (port_ == 0) {
       kill(pid_, SIGKILL);
       (void)stop();
-      if (reader_.joinable()) reader_.join();
       throw std::runtime_error("room server did not start (log file " + file->second + ")");
     }
     return;
   }
-  std::unique_lock lock(mutex_);
-  bool up = changed_.wait_for(lock, std::chrono::milliseconds(wait_ms),
-                              [&] { return log_closed_ || log_.find(marker) != std::string::npos; });
-  size_t at = log_.find(marker);
-  if (!up || at == std::string::npos) {
-    lock.unlock();
+  const std::optional<long> port = log_.wait_for_number_after(marker, wait_time);
+  if (!port) {
     kill(pid_, SIGKILL);
     (void)stop();
-    if (reader_.joinable()) reader_.join();
-    throw std::runtime_error("room server did not start: " + log_);
+    throw std::runtime_error("room server did not start: " + log_.text());
   }
-  port_ = static_cast<std::uint16_t>(std::atoi(log_.c_str() + at + marker.size()));
+  port_ = static_cast<std::uint16_t>(*port);
 }
 
 RoomServerProcess::~RoomServerProcess() {
   if (pid_ > 0) (void)stop();
-  if (reader_.joinable()) reader_.join();
   unlink(config_path_.c_str());
 }
 
@@ -135,44 +128,16 @@ int RoomServerProcess::wait_for_exit() {
   int status = exit_status(pid_);
   pid_ = -1;
   // The last lines may still be in the pipe: read them before anyone looks.
-  std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, std::chrono::milliseconds(wait_ms), [&] { return log_closed_; });
+  log_.wait_for_end(wait_time);
   return status;
 }
 
 std::uint16_t RoomServerProcess::admin_port() {
-  const std::string marker = "admin listening on 127.0.0.1:";
-  if (!wait_for_log(marker)) return 0;
-  std::lock_guard lock(mutex_);
-  return static_cast<std::uint16_t>(std::atoi(log_.c_str() + log_.find(marker) + marker.size()));
+  const std::optional<long> port = log_.wait_for_number_after("admin listening on 127.0.0.1:", wait_time);
+  return port ? static_cast<std::uint16_t>(*port) : 0;
 }
 
-bool RoomServerProcess::wait_for_log(const std::string& text) {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::milliseconds(wait_ms),
-                           [&] { return log_.find(text) != std::string::npos; });
-}
-
-std::string RoomServerProcess::log_text() {
-  std::lock_guard lock(mutex_);
-  return log_;
-}
-
-void RoomServerProcess::read_log(int fd) {
-  char chunk[4096];
-  while (true) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    std::lock_guard lock(mutex_);
-    if (n <= 0) {
-      log_closed_ = true;
-      changed_.notify_all();
-      break;
-    }
-    log_.append(chunk, static_cast<size_t>(n));
-    changed_.notify_all();
-  }
-  close(fd);
-}
+bool RoomServerProcess::wait_for_log(const std::string& text) { return log_.wait_for(text, wait_time); }
 
 ProgramResult run_program(const std::vector<std::string>& arguments) {
   int pipe_fds[2];
@@ -235,7 +200,7 @@ void LineClient::send(const std::string& bytes) {
 }
 
 std::optional<std::string> LineClient::read_line() {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  auto deadline = std::chrono::steady_clock::now() + wait_time;
   while (true) {
     size_t lf = buffer_.find('\n');
     if (lf != std::string::npos) {
@@ -256,7 +221,7 @@ std::optional<std::string> LineClient::read_line() {
 }
 
 bool LineClient::closed_by_server() {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  auto deadline = std::chrono::steady_clock::now() + wait_time;
   while (true) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;

@@ -3,14 +3,13 @@
 // raw TCP line client that talks to it as a game client would.
 #include <sys/types.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/integration/child_log/child_log.h"
 
 namespace boomgrid::room::testing {
 
@@ -33,19 +32,13 @@ class RoomServerProcess {
   [[nodiscard]] std::uint16_t admin_port();
   // True once a log line containing `text` has appeared (waits up to 5 s).
   [[nodiscard]] bool wait_for_log(const std::string& text);
-  [[nodiscard]] std::string log_text();
+  [[nodiscard]] std::string log_text() { return log_.text(); }
 
  private:
-  void read_log(int fd);
-
+  process_testing::ChildLog log_;  // first: destroyed last, after the program has been stopped
   pid_t pid_ = -1;
   std::uint16_t port_ = 0;
   std::string config_path_;
-  std::thread reader_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string log_;
-  bool log_closed_ = false;
 };
 
 // Runs a program to its end and returns its exit status and standard output.

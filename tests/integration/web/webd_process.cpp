@@ -49,22 +49,16 @@ WebdProcess::WebdProcess(const std::map<std::string, std::string>& settings,
     close(pipe_fds[0]);
     throw std::runtime_error("cannot start boomgrid-webd");
   }
-  reader_ = std::thread([this, fd = pipe_fds[0]] { read_log(fd); });
+  log_.start(pipe_fds[0]);
 
-  const std::string marker = "listening on 127.0.0.1:";
-  std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, wait_time, [&] { return log_closed_ || log_.find(marker) != std::string::npos; });
-  const size_t at = log_.find(marker);
-  if (at == std::string::npos) {
-    const std::string log = log_;
-    lock.unlock();
+  const std::optional<long> port = log_.wait_for_number_after("listening on 127.0.0.1:", wait_time);
+  if (!port) {
     kill(pid_, SIGKILL);
     (void)wait_for_exit();
-    reader_.join();
     unlink(config_path_.c_str());
-    throw std::runtime_error("boomgrid-webd did not start: " + log);
+    throw std::runtime_error("boomgrid-webd did not start: " + log_.text());
   }
-  port_ = static_cast<std::uint16_t>(std::atoi(log_.c_str() + at + marker.size()));
+  port_ = static_cast<std::uint16_t>(*port);
 }
 
 WebdProcess::~WebdProcess() {
@@ -72,7 +66,6 @@ WebdProcess::~WebdProcess() {
     kill(pid_, SIGKILL);
     (void)wait_for_exit();
   }
-  if (reader_.joinable()) reader_.join();
   unlink(config_path_.c_str());
 }
 
@@ -91,35 +84,10 @@ int WebdProcess::wait_for_exit() {
   waitpid(pid_, &status, 0);
   pid_ = -1;
   // The last lines may still be in the pipe: read them before anyone looks.
-  std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, wait_time, [&] { return log_closed_; });
+  log_.wait_for_end(wait_time);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-bool WebdProcess::wait_for_log(const std::string& text) {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, wait_time, [&] { return log_.find(text) != std::string::npos; });
-}
-
-std::string WebdProcess::log_text() {
-  std::lock_guard lock(mutex_);
-  return log_;
-}
-
-void WebdProcess::read_log(int fd) {
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    std::lock_guard lock(mutex_);
-    if (n <= 0) {
-      log_closed_ = true;
-      changed_.notify_all();
-      break;
-    }
-    log_.append(chunk, static_cast<size_t>(n));
-    changed_.notify_all();
-  }
-  close(fd);
-}
+bool WebdProcess::wait_for_log(const std::string& text) { return log_.wait_for(text, wait_time); }
 
 }  // namespace boomgrid::web::testing

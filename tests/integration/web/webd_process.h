@@ -4,12 +4,11 @@
 // error, its port taken from the start-up line.
 #include <sys/types.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "tests/integration/child_log/child_log.h"
 
 namespace boomgrid::web::testing {
 
@@ -31,19 +30,13 @@ class WebdProcess {
   int wait_for_exit();
   // True once the log holds `text` (waits up to 10 s).
   [[nodiscard]] bool wait_for_log(const std::string& text);
-  [[nodiscard]] std::string log_text();
+  [[nodiscard]] std::string log_text() { return log_.text(); }
 
  private:
-  void read_log(int fd);
-
+  process_testing::ChildLog log_;  // first: destroyed last, after the program has been stopped
   pid_t pid_ = -1;
   std::uint16_t port_ = 0;
   std::string config_path_;
-  std::thread reader_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string log_;
-  bool log_closed_ = false;
 };
 
 }  // namespace boomgrid::web::testing
