@@ -344,7 +344,7 @@ def version_lock():
 
 
 def rate_controls():
-    icon = clip("platform_icon", 8, 5, [bitmap("ui/icon_platform_android", 0, 0, frames=[1, 1]),
+    icon = clip("platform_icon", 8, 5, [bitmap("ui/icon_rate_stars", 0, 0, frames=[1, 1]),
                                         bitmap("ui/icon_platform_ios", 0, 0, frames=[2, 2])], looks=2)
     rate = button("gui_button_rate", 14, 12, 150, 42, "text_rate", "Rate it", ORANGE, ORANGE_DARK, size=16, extra=[icon])
     rate["visible"] = False

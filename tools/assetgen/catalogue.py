@@ -277,8 +277,8 @@ def _job_ui_icons():
         facts = {"role": icons.ICON_ROLES[n]}
         if n in ("sound_on", "sound_off"):
             facts.update({"clip": "gui_mute_button", "look": 1 if n == "sound_on" else 2})
-        if n in ("platform_android", "platform_ios"):
-            facts.update({"clip": "platform_icon", "look": 1 if n == "platform_android" else 2})
+        if n in ("rate_stars", "platform_ios"):
+            facts.update({"clip": "platform_icon", "look": 1 if n == "rate_stars" else 2})
         out.append(("ui/icon_%s.png" % n, icons.icon(n), facts))
     for colour in icons.BUTTON_COLOURS:
         out.append(("ui/button_round_%s.png" % colour, icons.round_base(colour),

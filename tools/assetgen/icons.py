@@ -163,14 +163,12 @@ def icon(name, size=32):
         p.paint(tri, "#ffd23f", ow=0, k=3, gloss=0.3)
         p.fill(p.rect(14.3, 11, 17.7, 21, 1.5), INK)
         p.fill(p.circ(16, 24.3, 1.9), INK)
-    elif name == "platform_android":
-        # a generic friendly robot head: the Android store button
-        head = p.ell(16, 17, 11, 9.5) * p.rect(0, 0, 32, 17)
-        p.paint(head, "#7ac943", ow=0, k=2.5)
-        p.paint(p.rect(5, 18.5, 27, 29, 3), "#7ac943", ow=0, k=2.5)
-        for x in (11.5, 20.5):
-            p.fill(p.circ(x, 12.5, 1.5), g)
-        p.fill(p.line([(9, 5), (11, 8)], 1.3) + p.line([(23, 5), (21, 8)], 1.3), "#7ac943")
+    elif name == "rate_stars":
+        # a row of rating stars, the middle one raised: the rate button's store look
+        for (x, y, r, turn) in ((6, 20.5, 5.6, -14), (26, 20.5, 5.6, 14)):
+            p.paint(p.star(x, y, r, r * 0.45, rot=-90 + turn), GOLD, ow=0, k=2, gloss=0.4)
+        p.paint(p.star(16, 14.5, 10.5, 4.6), GOLD, ow=0, k=3, gloss=0.5)
+        p.fill(p.circ(12.8, 11.6, 1.3), "#fff7d1")
     elif name == "platform_ios":
         # a generic phone: the iOS store button
         p.paint(p.rect(8, 2, 24, 30, 4), "#c9d2e4", ow=0, k=2.5)
@@ -203,7 +201,7 @@ def icon(name, size=32):
 ICON_NAMES = ["sound_on", "sound_off", "music_on", "music_off", "settings", "menu", "refresh", "exit", "back",
               "arrow_left", "arrow_right", "arrow_up", "arrow_down", "close", "check", "lock", "star", "players",
               "chat", "send", "trophy", "help", "info", "cart", "medal", "powerups", "gamepad", "kick", "coin",
-              "clock", "level_up", "tap", "warning", "platform_android", "platform_ios", "heart",
+              "clock", "level_up", "tap", "warning", "rate_stars", "platform_ios", "heart",
               "hourglass", "sprout", "flame", "crown"]
 
 ICON_ROLES = {
@@ -218,7 +216,7 @@ ICON_ROLES = {
     "help": "controls help", "info": "credits", "cart": "power-up store", "medal": "my badges button",
     "powerups": "my power-ups button", "gamepad": "more games", "kick": "room creator's kick button",
     "coin": "coin count", "clock": "match timer", "level_up": "level-up bar end", "tap": "tap to resume",
-    "warning": "sync error / high ping", "platform_android": "rate button icon, look 1 (Android store)",
+    "warning": "sync error / high ping", "rate_stars": "rate button icon, look 1 (Android store)",
     "platform_ios": "rate button icon, look 2 (iOS store)", "heart": "rate it",
     "hourglass": "empty slot waiting for a player (rw_player_item look 2)", "sprout": "game type Beginner",
     "flame": "game type Advanced", "crown": "room creator",
