@@ -21,8 +21,8 @@ import os
 
 from make_shell_layouts import (BLUE, BLUE_DARK, GREEN, GREEN_DARK, INK, NAVY, NIGHT, ORANGE, ORANGE_DARK,
                                 PANEL, RED, RED_DARK, W, H, WHITE, YELLOW, bitmap, button, clip, ellipse,
-                                in_frames, input_field, panel, rect, rrect, round_button, shadowed_text,
-                                spinner, text)
+                                header_band, in_frames, input_field, panel, rect, rrect, round_button,
+                                shadowed_text, spinner, text)
 
 # The menu's origin on the stage; panels 1, 2 and 4 are MENU_W wide from it,
 # panel 3 reaches WIDE_LEFT to the left and is WIDE_W wide.
@@ -31,13 +31,17 @@ WIDE_LEFT, WIDE_W = -50, 640
 KINDS = 10
 
 
-def titled_panel(x, y, w, h, title_name, title):
-    """The shell's panel with its title; the title's shadow is named too
+def panel_title(x, y, w, title_name, title):
+    """A panel's title in its header band; the title's shadow is named too
     (title_name + "_shadow"), so it can show the same language text."""
-    kids = panel(x, y, w, h)
     shadow, face = shadowed_text(title_name, x + 16, y + 12, w - 32, 30, title, 20, dy=2)
     shadow["name"] = title_name + "_shadow"
-    return kids + [shadow, face]
+    return [shadow, face]
+
+
+def titled_panel(x, y, w, h, title_name, title):
+    """The shell's panel with its title."""
+    return panel(x, y, w, h) + panel_title(x, y, w, title_name, title)
 
 
 def labelled_input(label_name, label, field, y, password=False, restrict="", max_chars=0):
@@ -123,8 +127,10 @@ def small_button(name, x, y, label_name, label, colour, dark):
 
 
 def inner_panel(name, title_name, title, extra):
-    kids = [rrect(px(6), 56, WIDE_W - 12, MENU_H - 62, PANEL, radius=14, line=INK, line_width=3),
-            text(title_name, px(30), 68, 400, 26, title, size=18)] + extra
+    """A panel over the character details. Its own header band and title lie
+    over theirs, so the header names the panel that is open."""
+    kids = header_band(px(0), 0, WIDE_W, MENU_H) + panel_title(px(0), 0, WIDE_W, title_name, title)
+    kids += [rrect(px(6), 56, WIDE_W - 12, MENU_H - 62, PANEL, radius=14, line=INK, line_width=3)] + extra
     return clip(name, 0, 0, kids, visible=False)
 
 

@@ -118,16 +118,23 @@ def round_button(name, x, y, size, colour, dark, icon):
     return {"type": "button", "name": name, "x": x, "y": y, "looks": 3, "children": children}
 
 
-def panel(x, y, w, h, title_name=None, title="", header=HEADER, title_size=20, frames=None):
-    """A cream panel with an orange header band and an ink outline."""
-    kids = [
-        rrect(x + 4, y + 7, w, h, NIGHT, radius=16, fill_alpha=0.35),
-        rrect(x, y, w, h, PANEL, radius=16, line=INK, line_width=3),
+def header_band(x, y, w, h, header=HEADER):
+    """The orange band across the top of a panel of w by h, with the panel's
+    outline over it; laid over a panel's own band, it hides that title."""
+    return [
         rrect(x, y, w, 52, header, radius=16),
         rect(x + 2, y + 30, w - 4, 22, header),
         rect(x + 2, y + 50, w - 4, 3, INK, fill_alpha=0.85),
         rrect(x, y, w, h, PANEL, radius=16, line=INK, line_width=3, fill_alpha=0),
     ]
+
+
+def panel(x, y, w, h, title_name=None, title="", header=HEADER, title_size=20, frames=None):
+    """A cream panel with an orange header band and an ink outline."""
+    kids = [
+        rrect(x + 4, y + 7, w, h, NIGHT, radius=16, fill_alpha=0.35),
+        rrect(x, y, w, h, PANEL, radius=16, line=INK, line_width=3),
+    ] + header_band(x, y, w, h, header)
     if title_name is not None:
         kids += shadowed_text(title_name, x + 16, y + 12, w - 32, 30, title, title_size, dy=2)
     if frames:

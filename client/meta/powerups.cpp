@@ -52,7 +52,10 @@ void Meta::show_powerups_look(int look) {
   if (panel == nullptr || content == nullptr) return;
   panel->visible = true;
   content->goto_and_stop(look);
-  set_label(*panel, "txt_my_powerups_title", host_.return_lang_txt(look == 1 ? "my_powerups" : "powerup_store"));
+  // The panel's title stands in the character details' header, over a shadow of the same text.
+  const std::string title = host_.return_lang_txt(look == 1 ? "my_powerups" : "powerup_store");
+  set_label(*panel, "txt_my_powerups_title", title);
+  set_label(*panel, "txt_my_powerups_title_shadow", title);
   // The store has its own close button in the same place.
   if (DisplayObject* close = panel->find("gui_my_powerups_exit_button")) close->visible = look == 1;
   // Every label of the store takes the language texts anew.

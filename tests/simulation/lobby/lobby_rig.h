@@ -176,6 +176,27 @@ class LobbyRig {
     DisplayObject* object = game.stage().root().find_path(path, true);
     return object != nullptr && object->shown();
   }
+  // What a player reads at a point of the stage: the text of the last-drawn
+  // shown object there, when that is a text field; "" when a picture, a
+  // shape or nothing covers the point.
+  [[nodiscard]] static std::string text_read_at(GameRoot& game, Point point) {
+    const DisplayObject* top = nullptr;
+    std::function<void(const DisplayObject&)> visit = [&](const DisplayObject& object) {
+      if (!object.shown()) return;
+      if (object.hit_self(object.stage_to_local(point))) top = &object;
+      for (const DisplayPtr& child : object.children()) visit(*child);
+    };
+    visit(game.stage().root());
+    auto* field = dynamic_cast<const TextField*>(top);
+    return field != nullptr ? field->text() : std::string();
+  }
+  // The centre of an object's drawing on the stage.
+  [[nodiscard]] static Point centre_of(GameRoot& game, std::string_view path) {
+    DisplayObject* object = game.stage().root().find_path(path);
+    if (object == nullptr) return {-1, -1};
+    const Rect b = object->bounds_in_stage();
+    return {b.x + b.w / 2, b.y + b.h / 2};
+  }
 
   // Draws the game's stage into <screenshots>/<name>.png.
   bool screenshot(GameRoot& game, const std::string& name) {

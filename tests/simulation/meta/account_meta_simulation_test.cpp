@@ -23,6 +23,12 @@ class AccountMeta : public ::testing::TestWithParam<std::string> {
 
   void log_in(GameRoot& game, const std::string& name) { register_and_log_in(rig, game, name); }
 
+  // The title the character details' header shows now: its own, or that of
+  // the panel open over them.
+  std::string header_title(GameRoot& game) {
+    return LobbyRig::text_read_at(game, LobbyRig::centre_of(game, "txt_choose_character"));
+  }
+
   LobbyRig rig{std::vector<RoomServerSetup>{RoomServerSetup{}}};
 };
 
@@ -46,8 +52,10 @@ TEST_P(AccountMeta, BuysAShieldWithCoinsAndFindsAnEarnedBadgeInTheList) {
   game.show_character_details_screen();
   ASSERT_TRUE(rig.wait([&] { return !LobbyRig::shown(game, "gui_login_loading") && game.meta.badges.badge_objects.size() == 1 &&
                                     game.meta.badges.badge_loader_ptr == 1; }));
+  EXPECT_EQ(header_title(game), game.return_lang_txt("choose_character"));
   ASSERT_TRUE(rig.tap(game, "gui_my_badges_button"));
   EXPECT_TRUE(LobbyRig::shown(game, "gui_my_badges"));
+  EXPECT_EQ(header_title(game), game.return_lang_txt("my_badges"));
   EXPECT_EQ(LobbyRig::text_of(game, "gui_badge_view1.txt_badge_name"), game.return_lang_txt("badge_name_1"));
   EXPECT_TRUE(game.meta.badges.badge_objects[0].badge_displayobject);
   auto* image = dynamic_cast<ImageHolder*>(game.stage().root().find_path("gui_badge_view1.gui_badge_holder", true));
@@ -56,6 +64,7 @@ TEST_P(AccountMeta, BuysAShieldWithCoinsAndFindsAnEarnedBadgeInTheList) {
   EXPECT_FALSE(LobbyRig::shown(game, "button_badgelist_down"));
   EXPECT_TRUE(rig.screenshot(game, shot("badge_list")));
   ASSERT_TRUE(rig.tap(game, "gui_my_badges_exit_button"));
+  EXPECT_EQ(header_title(game), game.return_lang_txt("choose_character"));
 
   // Coins as some matches would have paid them; the details show them after a new log-in view.
   set_coins(rig.web_database(), name, 6);
@@ -65,6 +74,7 @@ TEST_P(AccountMeta, BuysAShieldWithCoinsAndFindsAnEarnedBadgeInTheList) {
                                     LobbyRig::shown(game, "gui_my_powerups"); }));
   rig.wait([] { return false; }, 300);
   EXPECT_TRUE(rig.screenshot(game, shot("powerups_empty")));
+  EXPECT_EQ(header_title(game), game.return_lang_txt("my_powerups"));
 
   // The whole store, as a new player without a row reaches it: shields come
   // first, the cheapest for 6, all the player has.
@@ -78,6 +88,7 @@ TEST_P(AccountMeta, BuysAShieldWithCoinsAndFindsAnEarnedBadgeInTheList) {
   EXPECT_TRUE(rig.screenshot(game, shot("store_all_page2")));
   ASSERT_TRUE(rig.tap(game, "gui_powerup_store_page_prev"));
   EXPECT_TRUE(rig.screenshot(game, shot("store_shields")));
+  EXPECT_EQ(header_title(game), game.return_lang_txt("powerup_store"));
   ASSERT_TRUE(rig.tap(game, "gui_powerup_store_item2.gui_powerup_store_item_buy"));
   EXPECT_TRUE(popup_says(game, game.return_lang_txt("not_enough_coins")));
   EXPECT_TRUE(rig.screenshot(game, shot("store_not_enough_coins")));
@@ -91,6 +102,7 @@ TEST_P(AccountMeta, BuysAShieldWithCoinsAndFindsAnEarnedBadgeInTheList) {
   EXPECT_TRUE(LobbyRig::shown(game, "gui_my_powerup_1"));
   EXPECT_EQ(LobbyRig::text_of(game, "gui_my_powerup_1.powerup_name"), game.return_lang_txt("powerup_shield"));
   EXPECT_TRUE(rig.screenshot(game, shot("powerups_with_shield")));
+  EXPECT_EQ(header_title(game), game.return_lang_txt("my_powerups"));
 
   // A match start counts the match against it; its answer still counts that
   // match, so the shield works in it, and the next start finds one match less.
@@ -102,6 +114,7 @@ TEST_P(AccountMeta, BuysAShieldWithCoinsAndFindsAnEarnedBadgeInTheList) {
                                     game.meta.store.my_powerups_array[0].duration == 2; }));
   ASSERT_TRUE(rig.tap(game, "gui_my_powerups_exit_button"));
   EXPECT_FALSE(LobbyRig::shown(game, "gui_my_powerups"));
+  EXPECT_EQ(header_title(game), game.return_lang_txt("choose_character"));
 }
 
 // Every badge the service awards, earned at once: twelve on the first page
