@@ -20,13 +20,6 @@ constexpr std::string_view players_own[] = {"gui_joystick",      "gui_drop_bomb"
                                             "gui_chat_button",   "current_ping_text",    "match_score_details",
                                             "gui_powerup_icons_holder", "gui_please_wait_for_next_match"};
 
-int sender_id(std::string_view line) {
-  const std::optional<std::string_view> sender = room_protocol::sender_of(line);
-  int id = 0;
-  if (!sender || std::from_chars(sender->data(), sender->data() + sender->size(), id).ec != std::errc{}) return 0;
-  return id;
-}
-
 bool starts_a_match(std::string_view line) {
   return room_protocol::last_value(line, "start_the_game") || room_protocol::last_value(line, "match_start_timer");
 }
@@ -36,7 +29,7 @@ bool starts_a_match(std::string_view line) {
 int free_watcher_id(const std::vector<rules::RecordedLine>& lines) {
   std::set<int> used;
   for (const rules::RecordedLine& line : lines)
-    used.insert(line.kind == rules::RecordedLine::Kind::room_line ? sender_id(line.line) : line.slot);
+    used.insert(line.kind == rules::RecordedLine::Kind::room_line ? rules::room_line_sender(line.line) : line.slot);
   for (int id = max_player_id; id >= 1; --id)
     if (!used.contains(id)) return id;
   return 0;
@@ -190,7 +183,7 @@ void MatchReplayView::deliver(const rules::RecordedLine& line) {
 // against the match variables (sender, creator, type and range) before it
 // enters the table, and shown to the match's death stamps.
 void MatchReplayView::receive_room_line(std::string_view line) {
-  const int sender = sender_id(line);
+  const int sender = rules::room_line_sender(line);
   SharedTable& table = host_.table();
   for (const auto& [name, value] : room_protocol::read_pairs(line)) {
     // On the room wait screen the match's creator is not known yet: the

@@ -26,6 +26,13 @@ bool read_slot_event(std::string_view text, RecordedLine& into) {
 
 }  // namespace
 
+int room_line_sender(std::string_view line) {
+  const std::optional<std::string_view> sender = room_protocol::sender_of(line);
+  int id = 0;
+  if (!sender || std::from_chars(sender->data(), sender->data() + sender->size(), id).ec != std::errc{}) return 0;
+  return id;
+}
+
 std::vector<RecordedLine> read_recording_lines(std::string_view recording) {
   std::vector<RecordedLine> lines;
   while (!recording.empty()) {

@@ -24,6 +24,10 @@ struct RecordedLine {
 // "<ms> <text>" are skipped; so are arrivals and departures without a slot.
 [[nodiscard]] std::vector<RecordedLine> read_recording_lines(std::string_view recording);
 
+// The player id a room-wide line is credited to (its last "thispl"); 0 when
+// it names none that reads as a number.
+[[nodiscard]] int room_line_sender(std::string_view line);
+
 // The note "# room <arguments>" the recorder writes after its header.
 struct RecordedRoom {
   std::string name;
