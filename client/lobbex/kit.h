@@ -145,6 +145,7 @@ class Kit : public KitFields {
   void lx_socket_security_error_handler(std::string_view error);
   void lx_reply_room_list(std::string_view line);       // "RI"
   void lx_reply_room_situation(std::string_view line);  // "RR"
+  void lx_quick_join_again();
   void lx_reply_room_entered(std::string_view line);    // "OK"
   void lx_reply_server_error(std::string_view line);    // "ER"
   void lx_reply_player_left(std::string_view line);     // "P "

@@ -64,6 +64,7 @@ void Kit::register_kit_fields() {
   f.add_field("lx_room_items_click_enabled", lx_room_items_click_enabled);
   f.add_field("lx_filtered_room_user_limit", lx_filtered_room_user_limit);
   f.add_field("lobbex_quick_room_join", lobbex_quick_room_join);
+  f.add_field("lx_quick_join_entering", lx_quick_join_entering);
   f.add_field("lobbex_fake_room_enabled", lobbex_fake_room_enabled);
   f.add_field("lx_map_loading_enabled", lx_map_loading_enabled);
   f.add_field("lx_room_login_limit_flag", lx_room_login_limit_flag);

@@ -92,6 +92,9 @@ struct KitSettings {
   bool lx_room_items_click_enabled = true;
   int lx_filtered_room_user_limit = 0;  // 0: every player limit
   bool lobbex_quick_room_join = false;
+  // A quick join's chosen room is being entered: if it fills before this
+  // player gets in, the quick join runs again on a fresh list.
+  bool lx_quick_join_entering = false;
   std::function<void()> lobbex_attempt_quick_join_callback;  // set at setup to the kit's own quick join
   bool lobbex_fake_room_enabled = false;
   int lobbex_fake_room_gametype = 1;

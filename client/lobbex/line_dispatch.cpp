@@ -111,6 +111,11 @@ void Kit::lx_reply_room_list(std::string_view line) {
 void Kit::lx_reply_room_situation(std::string_view line) {
   const double players = kit_number(decode_server_arguments(line, 2));
   if (!(players >= lx_selected_room_player_limit)) return;
+  if (lx_quick_join_entering) {
+    lx_socket_close_and_delete();
+    lx_quick_join_again();
+    return;
+  }
   lobbex_error_popup("This room is full. Please try another room, or create a new room.");
   rooms_->lobbex_show_room_box();
   lx_socket_close_and_delete();
@@ -118,6 +123,7 @@ void Kit::lx_reply_room_situation(std::string_view line) {
 
 void Kit::lx_reply_room_entered(std::string_view line) {
   plid = kit_int(room_protocol::entered_player(line));
+  lx_quick_join_entering = false;
   trace("Kit: entered the room as player " + std::to_string(plid));
   lx_start_room_heartbeat();
   if (reconnecting_room_flag) {
@@ -131,10 +137,18 @@ void Kit::lx_reply_room_entered(std::string_view line) {
 
 void Kit::lx_reply_server_error(std::string_view line) {
   const std::string text(room_protocol::error_text(line));
-  lobbex_error_popup(text);
+  const bool quick_room_lost = lx_quick_join_entering && (text == room_protocol::errors::no_such_room ||
+                                                          text == room_protocol::errors::room_full);
+  // A quick game's player never saw the room that went, so there is nothing
+  // to tell them: the quick join simply looks again.
+  if (!quick_room_lost) lobbex_error_popup(text);
   if (text == room_protocol::errors::no_such_room) {
     lx_socket_q_close_and_delete();
-    rooms_->lobbex_refresh_list_execute();
+    if (quick_room_lost) {
+      lx_quick_join_again();
+    } else {
+      rooms_->lobbex_refresh_list_execute();
+    }
   } else if (text == room_protocol::errors::too_many_rooms) {
     lx_create_room_lock = false;
     lx_socket_q_close_and_delete();
@@ -142,6 +156,7 @@ void Kit::lx_reply_server_error(std::string_view line) {
   } else if (text == room_protocol::errors::room_full) {
     game_.lobbex_room_full_callback();
     lx_socket_q_close_and_delete();
+    if (quick_room_lost) lx_quick_join_again();
   }
 }
 
@@ -152,6 +167,17 @@ void Kit::lx_reply_player_left(std::string_view line) {
 void Kit::lx_reply_player_entered(std::string_view line) {
   const room_protocol::PlayerEntered entered = room_protocol::entered_details(line);
   game_.lobbex_player_login_handler(kit_int(entered.player), entered.user_name, kit_number(entered.user_id));
+}
+
+// Players who chose a quick game never see the list, so a room that filled
+// or ended between the poll and their entry must not leave them on it: the
+// poll runs again in quick-join mode and joins the next free room or, with
+// none left, creates one.
+void Kit::lx_quick_join_again() {
+  lx_quick_join_entering = false;
+  trace("Kit: the quick join's room changed before the entry; looking again");
+  lobbex_quick_room_join = true;
+  rooms_->lobbex_refresh_list_execute();
 }
 
 }  // namespace boomgrid

@@ -29,6 +29,8 @@ void RoomList::lobbex_quick_join_execute() {
   } else if (execute_room_item_click(0)) {
     trace("Kit: quick join found no room to join; creating one");
     lx_create_room_ok_button_execute();
+  } else {
+    kit.lx_quick_join_entering = true;
   }
   kit.lobbex_quick_room_join = false;
 }

@@ -12,6 +12,7 @@ namespace boomgrid {
 
 void RoomList::trigger_room_item_clicker(int position) {
   if (!kit.lx_room_items_click_enabled) return;
+  kit.lx_quick_join_entering = false;  // the player's own choice
   (void)execute_room_item_click(position);
 }
 

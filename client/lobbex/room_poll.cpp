@@ -230,6 +230,7 @@ void RoomList::lobbex_reset_room_list_bookkeeping() {
   room_item_array.clear();
   room_item_coordinate_array.clear();
   kit.lx_selected_room_item = 0;
+  kit.lx_quick_join_entering = false;
   lobbex_dynamic2_server_timeout_clear();
   lx_dynamic2_server_pending = false;
 }

@@ -57,7 +57,8 @@ room::ConnectionId MemoryRoomServer::create_room(std::string_view arguments, std
 
 room::ConnectionId MemoryRoomServer::enter_room(int64_t room_id, std::string_view user_name) {
   const room::ConnectionId id = seat_direct();
-  send_direct(id, std::to_string(room_id) + " 901 " + std::string(user_name));
+  send_direct(id, std::to_string(room_id) + " " + std::to_string(next_direct_user_id_++) + " " +
+                      std::string(user_name));
   return id;
 }
 
@@ -99,7 +100,9 @@ void MemoryRoomServer::read(room::ConnectionId id) {
           return;
         }
         if (ec) return drop(id, true);
-        core_.on_bytes(id, std::string_view(known->second->buffer.data(), bytes), loop_.now_ms());
+        const std::string_view read_bytes(known->second->buffer.data(), bytes);
+        if (before_game_bytes) before_game_bytes(read_bytes);
+        core_.on_bytes(id, read_bytes, loop_.now_ms());
         read(id);
       });
 }
@@ -142,6 +145,7 @@ void MemoryRoomServer::arrive(room::ConnectionId id, std::string bytes, bool clo
                                       alive = std::weak_ptr<int>(alive_)] {
     if (alive.expired() || !connections_.contains(id)) return;
     if (closed) return drop(id, true);
+    if (before_game_bytes) before_game_bytes(bytes);
     core_.on_bytes(id, bytes, loop_.now_ms());
   });
 }

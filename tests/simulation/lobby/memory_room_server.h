@@ -8,6 +8,7 @@
 #include <asio/ip/tcp.hpp>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -53,7 +54,7 @@ class MemoryRoomServer final : public room::Outlet {
   // Creates a room with these creation arguments (already encoded) as a
   // direct player, who stays in it; gives the player's connection.
   room::ConnectionId create_room(std::string_view arguments, std::string_view user_name = "Host");
-  // A direct player enters room `room_id`.
+  // A direct player, a user of its own, enters room `room_id`.
   room::ConnectionId enter_room(int64_t room_id, std::string_view user_name = "Guest");
 
   // How this server answers a room list request over TCP: as the core does,
@@ -61,6 +62,10 @@ class MemoryRoomServer final : public room::Outlet {
   // reads (a server gone wrong, which the real one never is).
   enum class RoomListAnswer { list, close, overlong_line };
   void answer_room_lists_with(RoomListAnswer answer) { room_list_answer_ = answer; }
+
+  // Runs with what a game sent over TCP just before the core reads it, so a
+  // test can change the rooms at the moment a request comes in.
+  std::function<void(std::string_view bytes)> before_game_bytes;
 
   // What the core logged, oldest first.
   [[nodiscard]] const std::vector<std::string>& log() const { return log_; }
@@ -107,6 +112,9 @@ class MemoryRoomServer final : public room::Outlet {
   std::vector<std::unique_ptr<asio::ip::tcp::socket>> silent_sockets_;
   room::ConnectionId next_id_ = 1;
   room::ConnectionId next_direct_id_ = 1'000'000;
+  // Each direct entry is a user of its own: the core seats a user once per
+  // room, so a shared id would turn every entry after the first away.
+  int64_t next_direct_user_id_ = 901;
   int accepted_ = 0;
   TimerId tick_timer_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

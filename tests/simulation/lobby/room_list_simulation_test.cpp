@@ -163,6 +163,55 @@ TEST(QuickJoinFullRooms, EightQuickGamesEndInTwoFullRooms) {
   EXPECT_EQ(rig.rooms[0]->status().players, 8u);
 }
 
+// The quick join picks a room with one place left, and the room changes
+// under it on the way in: another player takes the last place as the room is
+// checked ("RR" counts it full) or as the entry arrives ("ER" room full), or
+// the room ends before the check ("ER" no such room). The player never sees
+// the list, so the quick join looks again and creates a room of its own.
+TEST(QuickJoinFullRooms, ARoomThatChangesBetweenTheListAndTheEntryLeadsToANewRoom) {
+  enum class Change { last_place_taken, room_ended };
+  struct Case {
+    const char* what;
+    const char* request;  // the change happens just before the core reads this
+    Change change;
+    size_t rooms_after;
+  };
+  const Case cases[] = {
+      {"filled before the check", "RI 1\n", Change::last_place_taken, 2},
+      {"filled before the entry", "1 -700 Guest 700\n", Change::last_place_taken, 2},
+      {"ended before the check", "RI 1\n", Change::room_ended, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LobbyRig rig({{40, false}});
+    MemoryRoomServer& server = *rig.rooms[0];
+    const std::vector<room::ConnectionId> seated{server.create_room(arguments("Last Seat", 4, 1)),
+                                                 server.enter_room(1, "Second"), server.enter_room(1, "Third")};
+    ASSERT_EQ(server.status().players, 3u);
+    bool changed = false;
+    server.before_game_bytes = [&](std::string_view bytes) {
+      if (changed || bytes != c.request) return;
+      changed = true;
+      if (c.change == Change::last_place_taken) {
+        (void)server.enter_room(1, "Fourth");
+      } else {
+        for (room::ConnectionId player : seated) server.send_direct(player, "Q");
+      }
+    };
+    GameRoot& game = rig.add_game();
+    ASSERT_TRUE(rig.enter_lobby(game, "Guest 700", -700, true));
+    ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 30000));
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(rig.traced(game, "Kit: joining room 1 \"Last Seat\""));
+    EXPECT_TRUE(rig.traced(game, "the quick join's room changed before the entry; looking again"));
+    EXPECT_EQ(game.kit.lx_selected_room_name, "Guest 700");
+    EXPECT_EQ(game.kit.plid, 1);
+    EXPECT_EQ(server.status().rooms, c.rooms_after);
+    EXPECT_FALSE(game.kit.lobbex_quick_room_join);
+    server.before_game_bytes = nullptr;
+  }
+}
+
 // Three players: the first creates a room for two, the second and third see
 // it with one player; the second enters, and the third's tap finds it full.
 TEST(RoomListFailures, AServerThatClosesOrSendsAnOverlongLineIsSkippedAtOnce) {
