@@ -6,7 +6,9 @@
 //   boomgrid --bot [--bot-skill 1|2|3] [--room NAME] [--headless] [--web-root URL]
 // On the embedded default, --bots N computer players (3 unless told) join
 // the room the person creates or quick-joins.
-//   boomgrid --replay FILE [--bomb-fuse MS]   (a room recording of boomgrid-roomd --record, watched)
+//   boomgrid --replay FILE [--bomb-fuse MS] [--replay-speed N] [--headless [--manual-clock]]
+//            [--replay-screenshots DIR [--replay-screenshot-every MS]] | [--replay-instant]
+//   (a room recording of boomgrid-roomd --record, watched)
 #include <CLI/CLI.hpp>
 
 #include "common/installed_paths.h"
@@ -24,7 +26,6 @@
 #include "client/bot/bot_companions.h"
 #include "client/bot/bot_player.h"
 #include "client/embedded_default.h"
-#include "client/match/rules/match_replay.h"
 #include "client/platform/display/stage.h"
 #include "client/platform/display/symbol_library.h"
 #include "client/platform/platform_services.h"
@@ -33,6 +34,8 @@
 #include "client/platform/render/window_display.h"
 #include "client/platform/settings_store.h"
 #include "client/platform/window_placement.h"
+#include "client/replay/match_replay_view.h"
+#include "client/replay_run.h"
 #include "client/shell/automation/runner.h"
 #include "client/shell/game_root.h"
 #include "client/web/signing_settings.h"
@@ -64,6 +67,10 @@ struct ClientOptions {
   int bots = -1;  // unset: 3 on the embedded default for a person, else none
   std::string replay;        // a room's recording to watch instead of playing
   int64_t bomb_fuse = 2500;  // the fuse of the recorded match's configuration
+  bool replay_instant = false;
+  double replay_speed = 1;
+  std::string replay_screenshots;
+  int64_t replay_screenshot_every = 5000;
 };
 
 // Computer players beside the person: asked for, or three on the embedded
@@ -161,22 +168,20 @@ ServiceOptions service_options(const ClientOptions& options, const Trace& trace)
   return services;
 }
 
-// Watches a room's recording: each digest point with the players' digests
-// beside the watcher's, then the digest the players had at the end.
-int watch_recording(const ClientOptions& options) {
-  const std::optional<std::string> recording = read_file(options.replay);
-  if (!recording) return fail("cannot read the recording " + options.replay);
-  const rules::ReplayResult result = rules::replay_recording(*recording, options.bomb_fuse);
-  for (const rules::ReplayedPoint& point : result.points) {
-    std::string players;
-    for (size_t i = 0; i < point.players.size(); ++i)
-      players += (i ? "," : "") + std::to_string(point.player_ids[i]) + ":" + point.players[i];
-    std::cout << "replay_point=" << point.point << " replay=" << (point.replay.empty() ? "<none>" : point.replay)
-              << " players=" << (players.empty() ? "<none>" : players) << " agree=" << (point.agrees() ? 1 : 0) << "\n";
-  }
-  std::cout << "replay_lines=" << result.lines << "\n";
-  std::cout << "match_digest=" << result.final_digest.value_or("<none>") << "\n";
-  return 0;
+int watch(const ClientOptions& options) {
+  ReplayRunOptions replay;
+  replay.file = options.replay;
+  replay.assets_dir = options.assets_dir;
+  replay.bomb_fuse = options.bomb_fuse;
+  replay.instant = options.replay_instant;
+  replay.headless = options.headless;
+  replay.manual_clock = options.manual_clock;
+  replay.speed = options.replay_speed;
+  replay.screenshots_dir = options.replay_screenshots;
+  replay.screenshot_every_ms = options.replay_screenshot_every;
+  replay.fullscreen = options.fullscreen;
+  replay.trace = stderr_trace(options.trace);
+  return run_replay(replay);
 }
 
 // Plays the script if there is one, else runs until the application ends.
@@ -315,8 +320,17 @@ int main(int argc, char** argv) {
   app.add_option("--room", options.room, "the room a --bot joins (or creates); without it a quick game");
   app.add_option("--bots", options.bots, "computer players joining the person's room (default 3 on the embedded default)")
       ->check(CLI::Range(0, 3));
-  app.add_option("--replay", options.replay, "watch a room's recording (boomgrid-roomd --record) and print its digests");
+  app.add_option("--replay", options.replay,
+                 "watch a room's recording (boomgrid-roomd --record) as it was played, then print its digests");
   app.add_option("--bomb-fuse", options.bomb_fuse, "with --replay: the recorded match's bomb fuse in ms (default 2500)");
+  app.add_flag("--replay-instant", options.replay_instant, "with --replay: no screen, only the digests, at once");
+  app.add_option("--replay-speed", options.replay_speed, "with --replay: recorded time per real time (0.25 to 16)")
+      ->check(CLI::Range(replay::lowest_replay_speed, replay::highest_replay_speed));
+  app.add_option("--replay-screenshots", options.replay_screenshots,
+                 "with --replay: save PNGs into this folder as it goes and at its end, then stop");
+  app.add_option("--replay-screenshot-every", options.replay_screenshot_every,
+                 "with --replay-screenshots: ms of recorded time between two pictures (default 5000)")
+      ->check(CLI::Range(int64_t{50}, int64_t{3600000}));
   app.set_version_flag("--version", std::string("boomgrid ") + BOOMGRID_VERSION);
   try {
     app.parse(argc, argv);
@@ -326,7 +340,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!window_size.empty()) options.window_size = parse_window_size(window_size);
-  if (!options.replay.empty()) return watch_recording(options);
+  if (!options.replay.empty()) return watch(options);
   std::optional<std::string> script;
   if (!options.script.empty()) {
     script = read_file(options.script);

@@ -207,11 +207,16 @@ def help_panel():
                      align="center"))
     kids.append(text("txt_instructions_content", x + 20, y + 60, w - 40, 84, "", size=13, multiline=True,
                      wrap=True, align="center"))
-    kids.append(bitmap("ui/help_keys", x + 125, y + 146, frames=[1, 1]))
-    kids.append(bitmap("ui/help_touch", x + 125, y + 146, frames=[2, 2]))
-    for i, (name, label) in enumerate([("txt_movement", "Movement"), ("txt_drop_bomb", "Drop Bomb"),
-                                       ("txt_chat", "Chat")]):
-        kids.append(text(name, x + 25 + i * 170, y + 272, 160, 22, label, size=15, color=NAVY, align="center"))
+    # Both pictures are 440 wide, centred; each label is centred under its
+    # column of the pictures (assets/images/manifest.json, "label_centres" of
+    # ui/help_keys and ui/help_touch), as wide as the columns leave room for.
+    pic_x, pic_y = x + (w - 440) / 2, y + 150
+    kids.append(bitmap("ui/help_keys", pic_x, pic_y, frames=[1, 1]))
+    kids.append(bitmap("ui/help_touch", pic_x, pic_y, frames=[2, 2]))
+    for name, label, centre, width in (("txt_movement", "Movement", 113, 170), ("txt_drop_bomb", "Drop Bomb", 296, 120),
+                                       ("txt_chat", "Chat", 403, 90)):
+        kids.append(text(name, pic_x + centre - width / 2, pic_y + 96, width, 22, label, size=15, color=NAVY,
+                         align="center"))
     kids.append(button("donebutton", x + w / 2 - 80, y + h - 62, 160, 46, "txt_done", "Done", GREEN, GREEN_DARK,
                        size=18))
     return {"frames": 2, "w": W, "h": H, "children": kids}

@@ -21,6 +21,27 @@ std::string utc_stamp() {
   return text;
 }
 
+// The header, then the room's name, map and player limit as its creation
+// arguments carry them (still encoded: blanks as "%"), so that a replay shows
+// the room's own arena and name. Nothing else of the arguments is copied.
+std::string header_and_room_note(std::string_view arguments) {
+  std::string note(header);
+  note += "# room ";
+  bool first = true;
+  for (std::string_view name : {room_protocol::room_argument::map_id, room_protocol::room_argument::player_limit,
+                                room_protocol::room_argument::room_name}) {
+    const std::optional<std::string_view> value = room_protocol::last_value(arguments, name);
+    if (!value) continue;
+    note += first ? "" : "&";
+    first = false;
+    note += name;
+    note += '=';
+    for (char c : *value) note.push_back(static_cast<unsigned char>(c) < 0x20 ? '_' : c);
+  }
+  note += '\n';
+  return note;
+}
+
 }  // namespace
 
 RoomRecorder::RoomRecorder(std::filesystem::path dir, std::size_t max_bytes, LogSink log)
@@ -56,8 +77,9 @@ RoomRecorder::File RoomRecorder::open_for(RoomId room, std::string_view argument
     if (log_) log_("record: cannot create a file for room " + std::to_string(room) + " in " + dir_.string());
     return opened;
   }
-  std::fwrite(header.data(), 1, header.size(), opened.file);
-  opened.bytes = header.size();
+  const std::string note = header_and_room_note(arguments);
+  std::fwrite(note.data(), 1, note.size(), opened.file);
+  opened.bytes = note.size();
   return opened;
 }
 

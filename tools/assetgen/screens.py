@@ -277,33 +277,48 @@ def _key(c, x, y, label, w=30, h=30, size=15, lit=False):
         c.fill(c.text_mask(label, x + w / 2, y + h / 2, size, FONT_BOLD), INK)
 
 
-def help_keys(w=300, h=120):
-    """Keyboard picture for the controls help: WASD or arrows, Space, Enter, Shift."""
+# The help pictures' three columns, under which the panel's labels stand:
+# movement, dropping a bomb, chat. Their centres go into the manifest
+# ("label_centres"), and the help panel's layout centres its labels on them.
+HELP_SIZE = (440, 90)
+HELP_LABEL_CENTRES = (113, 296, 403)
+
+
+def help_keys(w=HELP_SIZE[0], h=HELP_SIZE[1]):
+    """Keyboard picture for the controls help, in the label columns: W A S D and
+    the arrows; Space (lit) with Shift above it for a trap; Enter under a chat bubble."""
     c = Canvas(w, h)
-    k = 32
-    for (dx, dy, lab) in ((1, 0, "W"), (0, 1, "A"), (1, 1, "S"), (2, 1, "D")):
-        _key(c, 8 + dx * (k + 3), 10 + dy * (k + 3), lab, k, k)
-    for (dx, dy, lab) in ((1, 0, "up"), (0, 1, "left"), (1, 1, "down"), (2, 1, "right")):
-        _key(c, 128 + dx * (k + 3), 10 + dy * (k + 3), lab, k, k)
-    _key(c, 8, 84, "SPACE", 132, 28, 13, lit=True)
-    _key(c, 150, 84, "SHIFT", 66, 28, 12)
-    _key(c, 224, 84, "ENTER", 68, 28, 12)
-    return c.image()
+    k, step, top, bottom = 32, 35, 12, 47
+    for left, labels in ((4, ("W", "A", "S", "D")), (120, ("up", "left", "down", "right"))):
+        _key(c, left + step, top, labels[0], k, k)
+        for i, lab in enumerate(labels[1:]):
+            _key(c, left + i * step, bottom, lab, k, k)
+    bomb_x, chat_x = HELP_LABEL_CENTRES[1], HELP_LABEL_CENTRES[2]
+    _key(c, bomb_x - 56, bottom, "SPACE", 112, k, 13, lit=True)
+    _key(c, bomb_x - 33, top, "SHIFT", 66, 28, 12)
+    _key(c, chat_x - 33, bottom, "ENTER", 66, k, 12)
+    img = c.image()
+    chat = icons.icon("chat", 30)
+    img.alpha_composite(chat, (chat_x - 15, top - 4))
+    return img
 
 
-def help_touch(w=300, h=120):
-    """Touch picture for the controls help: joystick left, bomb and trap buttons right."""
+def help_touch(w=HELP_SIZE[0], h=HELP_SIZE[1]):
+    """Touch picture for the controls help, in the label columns: the joystick
+    with a tapping finger; the bomb button with the trap button beside it; the
+    chat button."""
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    joy = match.joystick_look(2).resize((96, 96), Image.LANCZOS)
-    img.alpha_composite(joy, (14, 12))
-    bomb = match.round_button("bomb").resize((72, 72), Image.LANCZOS)
-    trap = match.round_button("trap").resize((50, 50), Image.LANCZOS)
-    chat = match.round_button("chat").resize((44, 44), Image.LANCZOS)
-    img.alpha_composite(bomb, (w - 90, 36))
-    img.alpha_composite(trap, (w - 150, 60))
-    img.alpha_composite(chat, (w - 140, 8))
-    tap = icons.icon("tap", 36)
-    img.alpha_composite(tap, (64, 6))
+    move_x, bomb_x, chat_x = HELP_LABEL_CENTRES
+    joy = match.joystick_look(2).resize((84, 84), Image.LANCZOS)
+    img.alpha_composite(joy, (move_x - 42, 3))
+    tap = icons.icon("tap", 30)
+    img.alpha_composite(tap, (move_x + 28, 0))
+    trap = match.round_button("trap").resize((44, 44), Image.LANCZOS)
+    bomb = match.round_button("bomb").resize((64, 64), Image.LANCZOS)
+    img.alpha_composite(trap, (bomb_x - 56, 37))
+    img.alpha_composite(bomb, (bomb_x - 8, 17))
+    chat = match.round_button("chat").resize((48, 48), Image.LANCZOS)
+    img.alpha_composite(chat, (chat_x - 24, 25))
     return img
 
 

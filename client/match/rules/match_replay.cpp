@@ -1,41 +1,14 @@
 #include "client/match/rules/match_replay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <set>
 
 #include "client/match/rules/match_clock.h"
 #include "client/match/rules/match_watcher.h"
+#include "client/match/rules/recording_lines.h"
 
 namespace boomgrid::rules {
-namespace {
-
-struct RecordedLine {
-  int64_t ms = 0;
-  std::string_view line;
-};
-
-std::vector<RecordedLine> room_wide_lines(std::string_view recording) {
-  std::vector<RecordedLine> lines;
-  while (!recording.empty()) {
-    const size_t end = recording.find('\n');
-    std::string_view row = recording.substr(0, end);
-    recording.remove_prefix(end == std::string_view::npos ? recording.size() : end + 1);
-    const size_t blank = row.find(' ');
-    if (row.starts_with('#') || blank == std::string_view::npos) continue;
-    RecordedLine recorded;
-    const auto [stop, error] = std::from_chars(row.data(), row.data() + blank, recorded.ms);
-    if (error != std::errc{} || stop != row.data() + blank) continue;
-    recorded.line = row.substr(blank + 1);
-    // Arrivals and departures ("J <slot>", "P <slot>") change nothing the digest covers.
-    if (recorded.line.starts_with("J ") || recorded.line.starts_with("P ")) continue;
-    lines.push_back(recorded);
-  }
-  return lines;
-}
-
-}  // namespace
 
 bool ReplayedPoint::agrees() const {
   return !replay.empty() && std::all_of(players.begin(), players.end(), [&](const std::string& p) { return p == replay; });
@@ -43,7 +16,9 @@ bool ReplayedPoint::agrees() const {
 
 ReplayResult replay_recording(std::string_view recording, int64_t bomb_exp_time) {
   ReplayResult result;
-  const std::vector<RecordedLine> lines = room_wide_lines(recording);
+  // Arrivals and departures change nothing the digest covers.
+  std::vector<RecordedLine> lines = read_recording_lines(recording);
+  std::erase_if(lines, [](const RecordedLine& line) { return line.kind != RecordedLine::Kind::room_line; });
   if (lines.empty()) return result;
   MatchWatcher watcher(bomb_exp_time);
   size_t next = 0;

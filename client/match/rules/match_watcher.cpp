@@ -5,19 +5,13 @@
 #include "client/match/rules/map_text.h"
 #include "client/match/rules/match_variables.h"
 #include "client/match/rules/pending_flames.h"
+#include "client/match/rules/recording_lines.h"
 #include "common/room_protocol.h"
 
 namespace boomgrid::rules {
 namespace {
 
 constexpr int highest_player_id = 9;
-
-int sender_id(std::string_view line) {
-  const std::optional<std::string_view> sender = room_protocol::sender_of(line);
-  int id = 0;
-  if (!sender || std::from_chars(sender->data(), sender->data() + sender->size(), id).ec != std::errc{}) return 0;
-  return id;
-}
 
 std::optional<int64_t> whole_of(std::string_view text) {
   int64_t value = 0;
@@ -29,7 +23,7 @@ std::optional<int64_t> whole_of(std::string_view text) {
 }  // namespace
 
 void MatchWatcher::receive(std::string_view line) {
-  const int sender = sender_id(line);
+  const int sender = room_line_sender(line);
   for (const auto& [name, value] : room_protocol::read_pairs(line)) {
     // The creator is whoever sends its entries: the server relayed them, and
     // a watcher that joined late cannot tell the creator rule's answer.

@@ -68,7 +68,7 @@ TEST(RoomRecorder, OneFilePerRoomNamedSafelyAndCutOffAtItsSize) {
   Lines log;
   {
     RoomRecorder recorder(folder.dir, 200, [&log](std::string_view line) { log.emplace_back(line); });
-    recorder.room_line(7, "d2mapid=1&d2roomname=../../etc/Red%Fox!&d2playerlimit=4", 1000, "J 1");
+    recorder.room_line(7, "d2mapid=1&d2roomname=../../etc/Red%Fox!&d2playerlimit=4&d2gametype=1", 1000, "J 1");
     recorder.room_line(8, "d2mapid=1&d2playerlimit=4", 1000, "J 1");
     recorder.room_line(7, "", 1050, "&pl1xtg=20&thispl=1&");
     for (int i = 0; i < 10; ++i) recorder.room_line(8, "", 2000 + i, "&pl1xtg=340&pl1ytg=180&thispl=1&");
@@ -78,7 +78,10 @@ TEST(RoomRecorder, OneFilePerRoomNamedSafelyAndCutOffAtItsSize) {
   ASSERT_EQ(files.size(), 2u);
   EXPECT_TRUE(files[0].filename().string().ends_with("-room7-_etc_Red_Fox_.rec")) << files[0];
   EXPECT_TRUE(files[1].filename().string().ends_with("-room8-room.rec")) << files[1];
-  EXPECT_EQ(RecordFolder::text_of(files[0]), "# boomgrid room recording 1\n1000 J 1\n1050 &pl1xtg=20&thispl=1&\n");
+  // The room's note holds its map, limit and name, and nothing else of its arguments.
+  EXPECT_EQ(RecordFolder::text_of(files[0]),
+            "# boomgrid room recording 1\n# room d2mapid=1&d2playerlimit=4&d2roomname=../../etc/Red%Fox!\n"
+            "1000 J 1\n1050 &pl1xtg=20&thispl=1&\n");
   const std::string cut = RecordFolder::text_of(files[1]);
   EXPECT_LE(cut.size(), 200u);
   EXPECT_TRUE(cut.ends_with("\n# recording stopped: record_max_bytes reached\n")) << cut;

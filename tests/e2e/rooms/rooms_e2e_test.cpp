@@ -595,7 +595,8 @@ TEST_F(RoomsEndToEnd, AMatchRecordedByTheRoomServerReplaysToThePlayersDigest) {
   const std::string recording = slurp(files[0]);
   EXPECT_EQ(recording.find('|'), std::string::npos) << "the envelope's digest is left out";
 
-  Process replay({BOOMGRID_BINARY, "--replay", files[0].string()}, dir_ / "replay.out", dir_ / "replay.err", true);
+  Process replay({BOOMGRID_BINARY, "--replay", files[0].string(), "--replay-instant"}, dir_ / "replay.out",
+                 dir_ / "replay.err", true);
   ASSERT_EQ(replay.wait(), 0) << replay.output() << slurp(dir_ / "replay.err");
   EXPECT_EQ(printed(replay.output(), "match_digest"), digests[1]) << replay.output();
   const std::vector<std::string> points = all_printed(replay.output(), "replay_point");
@@ -606,6 +607,22 @@ TEST_F(RoomsEndToEnd, AMatchRecordedByTheRoomServerReplaysToThePlayersDigest) {
     EXPECT_NE(point.find("agree=1"), std::string::npos) << point;
   }
   EXPECT_EQ(compared, 2u) << replay.output();
+
+  // Watched on the match screen, headless on the loop's virtual time: the
+  // same digests at the end, and pictures of it as it went.
+  const fs::path shots = fs::path(BOOMGRID_SCREENSHOTS) / "replay";
+  fs::remove_all(shots);
+  fs::create_directories(shots);
+  fs::copy_file(files[0], shots / "recording.rec");  // beside the pictures it made
+  Process watched({BOOMGRID_BINARY, "--replay", files[0].string(), "--headless", "--manual-clock", "--replay-screenshots",
+                   shots.string(), "--replay-screenshot-every", "2000"},
+                  dir_ / "watched.out", dir_ / "watched.err", true);
+  ASSERT_EQ(watched.wait(), 0) << watched.output() << slurp(dir_ / "watched.err");
+  EXPECT_EQ(watched.output(), replay.output());
+  EXPECT_TRUE(fs::exists(shots / "replay_end.png"));
+  size_t pictures = 0;
+  for (const auto& entry : fs::directory_iterator(shots)) pictures += entry.path().extension() == ".png";
+  EXPECT_GE(pictures, 3u) << "the end and at least two on the way";
 }
 
 }  // namespace

@@ -98,6 +98,12 @@ TEST_P(MenuSimulation, TheMenusOptionsHelpRatingBubbleAndCreditsShowTheirTexts) 
   game.meta.match_first_frame(1);
   EXPECT_TRUE(LobbyRig::shown(game, "help_controls"));
   EXPECT_TRUE(rig.screenshot(game, "help_controls_" + GetParam()));
+  // The look the lobby set-up gives it on a touch phone, pictured here too.
+  DisplayObject* help = game.stage().root().find_path("help_controls", true);
+  ASSERT_NE(help, nullptr);
+  help->goto_and_stop(2);
+  EXPECT_TRUE(rig.screenshot(game, "help_controls_touch_" + GetParam()));
+  help->goto_and_stop(1);
   ASSERT_TRUE(rig.tap(game, "donebutton"));
   EXPECT_FALSE(LobbyRig::shown(game, "help_controls"));
   EXPECT_TRUE(rig.screenshot(game, "lobby_buttons_" + GetParam()));

@@ -1,0 +1,212 @@
+// A real match of four games recorded by the room server's RoomRecorder,
+// then watched again through the replay view: the game's own match screen
+// on a watcher's host, stepped on a manual clock of its own. At a moment of
+// the recorded clock it shows the grid, the pack and the figures the players
+// had then; its digest at every point is theirs; the pace follows the clock
+// at the speed chosen. Pictures in build/screenshots/match (replay_*.png).
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "client/match/rules/match_digest.h"
+#include "client/replay/match_replay_view.h"
+#include "server/room/room_recorder.h"
+#include "tests/simulation/match/combat_rig.h"
+
+namespace boomgrid::lobby_testing {
+namespace {
+
+using DigestsByPoint = std::map<int64_t, std::map<int, std::string>>;
+
+class ReplayViewSimulation : public CombatRig {
+ protected:
+  void collect_digests() {
+    for (GameRoot* game : games)
+      if (const auto& last = game->match.fields.digest_points.last()) seen[last->point][game->kit.plid] = last->hex;
+  }
+  // Plays on the loop until `done`, collecting every game's digests.
+  bool play_until(const std::function<bool()>& done, int64_t limit_ms) {
+    return rig.wait([&] {
+      collect_digests();
+      return done();
+    }, limit_ms);
+  }
+
+  // The room server's file of the match played so far.
+  std::string recorded() {
+    rig.rooms[0]->set_recording(nullptr);
+    recorder.reset();
+    std::vector<std::filesystem::path> files;
+    for (const auto& file : std::filesystem::directory_iterator(recordings)) files.push_back(file.path());
+    EXPECT_EQ(files.size(), 1u);
+    if (files.empty()) return {};
+    std::ifstream in(files[0]);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  void start_recording() {
+    std::filesystem::remove_all(recordings);
+    std::filesystem::create_directories(recordings);
+    recorder = std::make_unique<room::RoomRecorder>(recordings, 4 * 1024 * 1024, room::LogSink{});
+    rig.rooms[0]->set_recording(recorder.get());
+  }
+  ~ReplayViewSimulation() override { std::filesystem::remove_all(recordings); }
+
+  const std::filesystem::path recordings =
+      std::filesystem::temp_directory_path() / ("boomgrid-replay-view-" + std::to_string(::getpid()));
+  std::unique_ptr<room::RoomRecorder> recorder;
+  DigestsByPoint seen;
+};
+
+// The watcher's side: its own stage, the game's layouts and content, a manual clock.
+struct Watcher {
+  Watcher(LobbyRig& rig, double fuse)
+      : content(content_for(fuse)),
+        stage(rig.display.images(), nullptr, &rig.display.fonts()),
+        view(stage, rig.symbols, content, clock, nullptr, {}),
+        display(rig.display) {}
+
+  static replay::ReplayContent content_for(double fuse) {
+    replay::ReplayContent loaded;
+    if (auto error = replay::load_replay_content(BOOMGRID_ASSETS_DIR, loaded)) ADD_FAILURE() << *error;
+    loaded.tuning.bomb_exp_time = fuse;
+    return loaded;
+  }
+  // Frames of 50 ms of the clock until the view has stepped to `recorded_ms`.
+  void watch_until(int64_t recorded_ms) {
+    for (int frame = 0; frame < 100000 && !view.finished() && view.position() < recorded_ms; ++frame) frame_of(50);
+  }
+  void frame_of(int64_t ms) {
+    clock.advance(ms);
+    view.on_frame();
+    if (const auto& last = view.match().fields.digest_points.last()) digests[last->point] = last->hex;
+  }
+  bool screenshot(const std::string& name) {
+    display.render(stage);
+    std::filesystem::create_directories(BOOMGRID_SCREENSHOTS);
+    return display.save_png(std::string(BOOMGRID_SCREENSHOTS) + "/" + name + ".png");
+  }
+  [[nodiscard]] DisplayObject* arena_object(const std::string& name) const {
+    return const_cast<Stage&>(stage).root().find_path("bg." + name);
+  }
+
+  replay::ReplayContent content;
+  ManualClock clock{0};
+  Stage stage;
+  replay::MatchReplayView view;
+  HeadlessDisplay& display;
+  std::map<int64_t, std::string> digests;  // the view's own, by point
+};
+
+TEST_F(ReplayViewSimulation, ARecordedMatchWatchedOnTheManualClockShowsWhatThePlayersHadAndEndsWithTheirDigest) {
+  start_recording();
+  start_match(300);
+  // A light block hiding a bomb pack beside player 1, and player 2 cornered.
+  lay_out(open_arena({{{2, 0}, 101}, {{3, 0}, 100}, {{14, 8}, 103}, {{15, 7}, 100}}));
+  walk(1, key_right, {1, 0});
+  drop_bomb(1);
+  const int64_t explosion = games[0]->match.fields.combat.bomb_field.bombs.front().exp_tms;
+  walk(1, key_left, {0, 0});
+  walk(1, key_down, {0, 1});
+  ASSERT_TRUE(no_bombs_anywhere());
+  ASSERT_TRUE(grids_agree());
+  // What every player had once the block was gone and its pack lay there.
+  const std::string agreed_grid = grid_of(*games[0]);
+  int64_t agreed_at = 0;
+  for (GameRoot* game : games) agreed_at = std::max(agreed_at, static_cast<int64_t>(entry(*game, "tms")));
+  ASSERT_EQ(rules::cell(games[0]->match.fields.block_array, {2, 0}), rules::empty_block);
+  drop_bomb(2);
+  ASSERT_TRUE(dead_everywhere(2, 5000));
+  const int64_t last_point_wanted = games[0]->match.fields.state.match_start_timer + 4 * rules::digest_point_interval_ms;
+  ASSERT_TRUE(play_until([&] {
+    for (GameRoot* game : games) {
+      const auto& last = game->match.fields.digest_points.last();
+      if (!last || last->point < last_point_wanted) return false;
+    }
+    return true;
+  }, 30000));
+  const std::string recording = recorded();
+  ASSERT_FALSE(recording.empty());
+
+  const double configured_fuse = games[0]->run.client_config.bomb_exp_time;
+  Watcher watcher(rig, configured_fuse == configured_fuse ? configured_fuse : MatchTuning{}.bomb_exp_time);
+  replay::MatchReplayView& view = watcher.view;
+  ASSERT_EQ(view.open(recording), std::nullopt);
+  EXPECT_EQ(view.watcher_plid(), 9) << "an id no player of the room had";
+
+  // The pace: 1 s of the clock is 1 s of the match, at 4x it is 4 s, paused nothing.
+  const int64_t began = view.position();
+  for (int i = 0; i < 20; ++i) watcher.frame_of(50);
+  EXPECT_EQ(view.position(), began + 1000);
+  view.set_speed(4);
+  for (int i = 0; i < 10; ++i) watcher.frame_of(50);
+  EXPECT_EQ(view.position(), began + 3000);
+  view.set_paused(true);
+  watcher.frame_of(5000);
+  EXPECT_EQ(view.position(), began + 3000);
+  view.set_paused(false);
+  view.set_speed(1);
+
+  // The bomb lies, then its flames burn, as the players saw them.
+  watcher.watch_until(explosion - 800);
+  ASSERT_NE(watcher.arena_object("bomb"), nullptr);
+  EXPECT_TRUE(watcher.screenshot("replay_bomb_lying"));
+  watcher.watch_until(explosion + 100);
+  EXPECT_NE(watcher.arena_object("flame"), nullptr);
+  EXPECT_TRUE(watcher.screenshot("replay_flames"));
+
+  // The moment every player held the same grid: the watcher holds it too,
+  // draws a block for each block and none elsewhere, shows the pack, and
+  // player 1 stands where it walked.
+  watcher.watch_until(agreed_at);
+  const Match& watched = view.match();
+  EXPECT_EQ(rules::write_map_text(watched.fields.block_array), agreed_grid);
+  for (int row = 0; row < rules::map_size_y; ++row)
+    for (int column = 0; column < rules::map_size_x; ++column) {
+      const bool block = watched.fields.block_array[static_cast<size_t>(row)][static_cast<size_t>(column)] != 0;
+      const std::string name = "block_" + std::to_string(row) + "_" + std::to_string(column);
+      EXPECT_EQ(watcher.arena_object(name) != nullptr, block) << name;
+    }
+  EXPECT_NE(watcher.arena_object("bonuspack"), nullptr);
+  DisplayObject* first = watcher.arena_object("player_1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->x, rules::centre_of({0, 1}).x);
+  EXPECT_EQ(first->y, rules::centre_of({0, 1}).y);
+  EXPECT_EQ(watcher.arena_object("player_9"), nullptr) << "the watcher has no figure";
+  watcher.watch_until(agreed_at + 1000);
+  EXPECT_EQ(watcher.arena_object("flame"), nullptr);
+  EXPECT_NE(watcher.arena_object("bonuspack"), nullptr);
+  EXPECT_TRUE(watcher.screenshot("replay_pack_on_the_floor"));
+
+  // To the end: player 2 died there too, every point the players agreed on
+  // is the watcher's, and it ends with their last digest.
+  view.set_speed(16);
+  watcher.watch_until(view.end_ms());
+  ASSERT_TRUE(view.finished());
+  DisplayObject* second = watcher.arena_object("player_2");
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->visible);
+  EXPECT_TRUE(watcher.screenshot("replay_end"));
+  size_t compared = 0;
+  for (const auto& [point, by_player] : seen) {
+    if (by_player.size() < games.size()) continue;
+    ++compared;
+    const auto own = watcher.digests.find(point);
+    ASSERT_NE(own, watcher.digests.end()) << "point " << point;
+    EXPECT_EQ(own->second, by_player.begin()->second) << "point " << point;
+  }
+  EXPECT_GE(compared, 3u);
+  EXPECT_EQ(watched.last_match_digest(), seen.rbegin()->second.begin()->second);
+  auto* banner = watcher.stage.root().find_as<TextField>("replay_scene.replay_banner.replay_banner_text");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_NE(banner->text().find("REPLAY OVER"), std::string::npos) << banner->text();
+  EXPECT_NE(banner->text().find(watched.last_match_digest()), std::string::npos) << banner->text();
+}
+
+}  // namespace
+}  // namespace boomgrid::lobby_testing
