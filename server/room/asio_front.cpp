@@ -22,8 +22,12 @@ namespace {
 // buffer is the front's, shared by every connection.
 constexpr std::size_t read_buffer_size = 64 * 1024;
 // Ready connections taken from the epoll set per wake-up; more wait for the
-// next round, so no burst starves the writes.
-constexpr int ready_per_round = 256;
+// next round. Kept well above what a loaded round finds ready (about a
+// hundred): the ones left over wait a whole round more while their lines pile
+// up, and with a cap near a round's size a short stall was enough to settle
+// a busy server into rounds that always left some over, every connection
+// read only every quarter second and each line as late.
+constexpr int ready_per_round = 1024;
 // A backlog or round buffer that grew for one big answer (a long room list, a
 // stalled peer) gives the memory back once it has drained.
 constexpr std::size_t kept_buffer_capacity = 16 * 1024;
@@ -95,6 +99,9 @@ asio::ip::tcp::endpoint AsioFront::listen(const asio::ip::tcp::endpoint& endpoin
 void AsioFront::run() {
   while (!io_.stopped()) {
     serve_ready(static_cast<int>(std::clamp<Millis>(next_tick_at_ - now(), 0, settings_.tick_interval_ms)));
+    // The round's lines leave before the tick's work, so a tick never holds
+    // them up; what the tick sends goes at once after it.
+    flush();
     run_tick_if_due();
     flush();
   }
@@ -333,10 +340,7 @@ void AsioFront::write_round(Connection& connection) {
       gather[count].iov_len = slices[i].size - start;
       total += gather[count].iov_len;
     }
-    msghdr message{};
-    message.msg_iov = gather.data();
-    message.msg_iovlen = count;
-    ssize_t wrote = ::sendmsg(connection.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t wrote = write_gathered(connection.fd, std::span<const iovec>(gather.data(), count), total);
     if (wrote < 0 && !would_block(errno)) {
       slices.clear();
       connection.queued = 0;
@@ -364,6 +368,23 @@ void AsioFront::write_round(Connection& connection) {
   slices.clear();
   connection.queued = 0;
   if (!was_waiting && !connection.backlog.empty()) watch(connection, true);
+}
+
+ssize_t AsioFront::write_gathered(int fd, std::span<const iovec> pieces, std::size_t total) {
+  constexpr int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
+  if (pieces.size() == 1) return ::send(fd, pieces[0].iov_base, pieces[0].iov_len, flags);
+  // A receiver's few short lines are joined here and sent as one stretch:
+  // copying a few hundred bytes costs less than the kernel's work for a
+  // scatter list (the message header and every piece checked and walked).
+  if (total <= staging_.size()) {
+    char* at = staging_.data();
+    for (const iovec& piece : pieces) at = std::copy_n(static_cast<const char*>(piece.iov_base), piece.iov_len, at);
+    return ::send(fd, staging_.data(), total, flags);
+  }
+  msghdr message{};
+  message.msg_iov = const_cast<iovec*>(pieces.data());
+  message.msg_iovlen = pieces.size();
+  return ::sendmsg(fd, &message, flags);
 }
 
 void AsioFront::write_backlog(Connection& connection) {

@@ -16,18 +16,24 @@
 // - every line sent during one round of the loop is copied once into the
 //   round's buffer; its receivers hold only the place of it there, so a line
 //   sent to three players is one copy, not three;
-// - after the round, each receiver's lines leave in one gathered write;
+// - after the round, each receiver's lines leave in one write (a few short
+//   pieces joined into one stretch first, long or many ones gathered);
 //   only what the kernel would not take yet is copied into the receiver's
 //   own backlog, which is given back once it has drained;
+// - the tick runs after the round's writes, so its work never holds them up;
 // - connections live in a table indexed by the low half of their id.
 // Each connection's queue is capped: a peer that stops reading is dropped
 // instead of growing the server, and the others are not held up.
 #include <asio.hpp>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
+#include <sys/uio.h>
 
 #include "server/room/line_service.h"
 #include "server/room/room_core.h"
@@ -88,6 +94,7 @@ class AsioFront final : public Outlet {
   void mark_dirty(Connection& connection);
   void flush();
   void write_round(Connection& connection);
+  [[nodiscard]] ssize_t write_gathered(int fd, std::span<const iovec> pieces, std::size_t total);
   void write_backlog(Connection& connection);
   void shut_down_after_flush(Connection& connection);
   void finish(Connection& connection);
@@ -119,6 +126,7 @@ class AsioFront final : public Outlet {
   std::vector<Connection*> dirty_;
   std::string round_bytes_;  // every line sent in this round, once
   std::vector<char> read_buffer_;
+  std::array<char, 4096> staging_{};  // one receiver's pieces joined for one send
   bool stopped_ = false;
   std::uint64_t queues_dropped_ = 0;
 };

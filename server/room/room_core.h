@@ -22,9 +22,12 @@ namespace detail {
 class RoomEngine;
 }
 
-// Idle connections are looked for this often: a connection ends at most this
-// long after its idle limit, and ticks in between cost nothing per client.
-inline constexpr Millis idle_sweep_interval_ms = 100;
+// Every connection is looked at for its idle limit once in this period, a
+// share of them at each tick, so that a tick costs little and the same
+// however many connections there are (a pass over thousands of cold clients
+// at once stalls the relaying that long): a connection ends at most this long
+// after its idle limit.
+inline constexpr Millis idle_sweep_interval_ms = 1'000;
 
 struct RoomStatus {
   std::size_t players = 0;      // seated in a room

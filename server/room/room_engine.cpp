@@ -1,5 +1,7 @@
 #include "server/room/room_engine.h"
 
+#include <algorithm>
+
 #include "common/hash_envelope.h"
 #include "server/room/log_text.h"
 #include "server/room/room_texts.h"
@@ -52,7 +54,9 @@ void RoomEngine::connect(ConnectionId id, std::string_view address, Millis now) 
     return;
   }
   ++from_address;
-  clients_.try_emplace(id, id, std::string(address), settings_, now);
+  Client& client = clients_.try_emplace(id, id, std::string(address), settings_, now).first->second;
+  client.sweep_index = sweep_order_.size();
+  sweep_order_.push_back(&client);
   log(who + " open");
   outlet_.send(id, wire(room_protocol::keyword_of(room_protocol::Line::ready), false));
 }
@@ -82,21 +86,40 @@ void RoomEngine::disconnect(ConnectionId id, Millis now) {
 
 void RoomEngine::tick(Millis now) {
   last_event_at_ = now;
-  if (now >= next_idle_sweep_at_) {
-    next_idle_sweep_at_ = now + idle_sweep_interval_ms;
-    for (auto& [id, client] : clients_) {
-      if (client.gone) continue;
-      if (client.kicked && now - client.kicked_at >= settings_.kick_grace_ms) {
-        end_connection(client, "kicked and did not quit", true);
-      } else if (now - client.last_line_at >= settings_.idle_timeout_ms) {
-        count_refusal("idle");
-        refuse(client, texts::timed_out, "idle");
-      }
-    }
-  }
+  sweep_idle(now);
   run_clock(now);
   settle_digests(now);
   bury_gone();
+}
+
+void RoomEngine::sweep_idle(Millis now) {
+  const Millis elapsed = now - last_sweep_at_;
+  last_sweep_at_ = now;
+  if (sweep_order_.empty() || elapsed <= 0) return;
+  // This tick's share of a pass, rounded up so that a few clients are still
+  // looked at every tick; a late tick catches up, at most one whole pass.
+  const std::size_t count = sweep_order_.size();
+  std::size_t share = count;
+  if (elapsed < idle_sweep_interval_ms) {
+    share = static_cast<std::size_t>((static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(elapsed) +
+                                      idle_sweep_interval_ms - 1) /
+                                     idle_sweep_interval_ms);
+  }
+  // Clients ended here stay in the order until bury_gone, so it holds still.
+  for (; share > 0; --share) {
+    if (sweep_cursor_ == 0) sweep_cursor_ = count;
+    visit_for_idle(*sweep_order_[--sweep_cursor_], now);
+  }
+}
+
+void RoomEngine::visit_for_idle(Client& client, Millis now) {
+  if (client.gone) return;
+  if (client.kicked && now - client.kicked_at >= settings_.kick_grace_ms) {
+    end_connection(client, "kicked and did not quit", true);
+  } else if (now - client.last_line_at >= settings_.idle_timeout_ms) {
+    count_refusal("idle");
+    refuse(client, texts::timed_out, "idle");
+  }
 }
 
 RoomStatus RoomEngine::status() const { return {players_, rooms_.size(), clients_.size()}; }
@@ -143,7 +166,17 @@ void RoomEngine::refuse(Client& client, std::string_view text, std::string_view 
 }
 
 void RoomEngine::bury_gone() {
-  for (ConnectionId id : gone_) clients_.erase(id);
+  for (ConnectionId id : gone_) {
+    auto found = clients_.find(id);
+    if (found == clients_.end()) continue;
+    // The last client of the sweep's order takes the place of the one leaving.
+    Client* last = sweep_order_.back();
+    last->sweep_index = found->second.sweep_index;
+    sweep_order_[last->sweep_index] = last;
+    sweep_order_.pop_back();
+    sweep_cursor_ = std::min(sweep_cursor_, sweep_order_.size());
+    clients_.erase(found);
+  }
   gone_.clear();
 }
 

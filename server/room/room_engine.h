@@ -48,6 +48,7 @@ struct Client {
   bool kicked = false;              // taken out of its room by the creator; may only quit
   Millis kicked_at = 0;
   bool gone = false;                // ended; erased once the current event is done
+  std::size_t sweep_index = 0;      // place in the idle sweep's order
 };
 
 struct Room {
@@ -95,6 +96,8 @@ class RoomEngine {
   void end_connection(Client& client, std::string_view reason, bool tell_front);
   void refuse(Client& client, std::string_view text, std::string_view reason);
   void bury_gone();
+  void sweep_idle(Millis now);
+  void visit_for_idle(Client& client, Millis now);
   void log(const std::string& line) const;
   [[nodiscard]] std::string wire(std::string_view payload, bool sealed) const;
   void send_error(const Client& client, std::string_view text);
@@ -146,7 +149,13 @@ class RoomEngine {
   std::unordered_map<std::string, std::size_t> per_address_;
   std::unordered_map<std::string, std::size_t> rooms_per_address_;
   std::vector<ConnectionId> gone_;
-  Millis next_idle_sweep_at_ = 0;
+  // Every client once, in no particular order: the idle sweep walks it down
+  // from the cursor, a share per tick. A client that leaves is replaced by the
+  // last one, which the pass has already seen or has yet to see, so a pass
+  // misses none.
+  std::vector<Client*> sweep_order_;
+  std::size_t sweep_cursor_ = 0;
+  Millis last_sweep_at_ = 0;
   Millis next_digest_settle_at_ = 0;
   std::vector<DigestVerdict> verdicts_;  // reused by the digest referee
   RoomId next_room_id_ = 1;

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "room_test_support.h"
 
 namespace boomgrid::room::testing {
@@ -97,6 +99,80 @@ TEST_F(RoomLimits, ConnectionsPerServerAndPerAddressAreBounded) {
   ConnectionId a5 = harness.connect("198.51.100.1");
   EXPECT_EQ(payloads(a5), (Lines{"R?"}));
   for (ConnectionId id : {a2, a3, b1}) EXPECT_FALSE(harness.closed_by_server(id));
+}
+
+}  // namespace
+}  // namespace boomgrid::room::testing
+
+namespace boomgrid::room::testing {
+namespace {
+
+RoomSettings crowded_settings() {
+  RoomSettings settings = test_settings();
+  settings.idle_timeout_ms = 10'000;
+  settings.max_connections = 200;
+  settings.max_connections_per_address = 200;
+  return settings;
+}
+
+class RoomIdleSweep : public RoomTest {
+ protected:
+  RoomIdleSweep() : RoomTest(crowded_settings()) {}
+};
+
+// The idle sweep looks at a share of the connections per tick. Connections
+// open at staggered times, some talk, some leave in the middle of the passes
+// that end the others (their places in the sweep's order are taken by
+// others): every silent one still ends no earlier than its limit and at most
+// one sweep period after it.
+TEST_F(RoomIdleSweep, EverySilentConnectionEndsWithinASweepOfItsLimitWhileOthersComeAndGo) {
+  const Millis limit = crowded_settings().idle_timeout_ms;
+  enum class Kind { silent, talker, leaver };
+  struct Watched {
+    ConnectionId id;
+    Kind kind;
+    Millis opened_at;
+    Millis leaves_at = 0;
+    Millis ended_at = -1;
+  };
+  const Millis start = harness.now();
+  std::vector<Watched> watched;
+  Millis next_leave = start + limit - 200;
+  for (int i = 0; i < 120; ++i) {
+    Kind kind = i % 5 == 1 ? Kind::talker : i % 5 == 3 ? Kind::leaver : Kind::silent;
+    watched.push_back({harness.connect(), kind, harness.now()});
+    if (kind == Kind::leaver) watched.back().leaves_at = std::exchange(next_leave, next_leave + 40);
+    harness.advance(35);
+  }
+  while (harness.now() < start + 2 * limit) {
+    harness.advance(10);
+    for (Watched& w : watched) {
+      if (w.ended_at >= 0) continue;
+      if (w.kind == Kind::talker && harness.now() % 3'000 == 0) harness.send_line(w.id, "RI 1");
+      if (w.kind == Kind::leaver && harness.now() >= w.leaves_at) {
+        harness.close(w.id);
+        w.ended_at = harness.now();
+      }
+      if (harness.closed_by_server(w.id)) w.ended_at = harness.now();
+    }
+  }
+  for (const Watched& w : watched) {
+    SCOPED_TRACE("connection " + std::to_string(w.id));
+    switch (w.kind) {
+      case Kind::talker:
+        EXPECT_LT(w.ended_at, 0);
+        break;
+      case Kind::leaver:
+        EXPECT_EQ(w.ended_at, w.leaves_at);
+        break;
+      case Kind::silent:
+        EXPECT_GE(w.ended_at, w.opened_at + limit);
+        EXPECT_LE(w.ended_at, w.opened_at + limit + idle_sweep_interval_ms);
+        EXPECT_EQ(payloads(w.id).back(), "ER Connection timed out.");
+        break;
+    }
+  }
+  EXPECT_EQ(harness.core().status().connections, 24u);  // the talkers
 }
 
 }  // namespace

@@ -89,6 +89,59 @@ TEST(RoomServerProgram, LimitsRefuseWithAReasonAndClose) {
   EXPECT_TRUE(server.wait_for_log("refused conn"));
 }
 
+// Alice's lines arrive in one read, so a round writes each receiver's share
+// at once: Carol's room-wide lines sit apart in the round's buffer (Bob's
+// whispers lie between them), so they leave as many pieces joined in one
+// write, or in several gathered writes when they are long or many. Whatever
+// the way, every line arrives whole and in order.
+TEST(RoomServerProgram, LinesWrittenTogetherArriveWholeAndInOrder) {
+  struct Case {
+    const char* name;
+    int lines;
+    std::size_t pad;
+  };
+  const Case cases[] = {{"a few short lines", 5, 10}, {"more than fit one join", 30, 400}, {"many pieces", 150, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoomServerProcess server({{"hash_salt", ""}, {"max_lines_per_second", "100000"}, {"line_burst", "100000"}});
+    auto seat = [&](LineClient& client, const std::string& line, int others) {
+      client.send_line(line);
+      std::optional<std::string> got = client.read_line();
+      while (got && !got->starts_with("OK ")) got = client.read_line();
+      ASSERT_TRUE(got);
+      for (int i = 0; i < others; ++i) ASSERT_TRUE(client.read_line());  // J of those already in
+    };
+    LineClient alice(server.port());
+    seat(alice, "C " + arguments + " 1 Alice", 0);
+    LineClient bob(server.port());
+    seat(bob, "1 2 Bob", 1);
+    LineClient carol(server.port());
+    seat(carol, "1 3 Carol", 2);
+
+    std::string burst;
+    std::vector<std::string> room_lines, whispers;
+    for (int i = 0; i < c.lines; ++i) {
+      room_lines.push_back("&n=" + std::to_string(i) + "&pad=" + std::string(c.pad, 'x') + "&thispl=1&");
+      whispers.push_back("/W 2 &w=" + std::to_string(i) + "&thispl=1&");
+      burst += room_lines.back() + "\n" + whispers.back() + "\n";
+    }
+    alice.send(burst);
+    auto next_line = [](LineClient& client) {
+      std::optional<std::string> line = client.read_line();
+      while (line && (line->starts_with("&tms=") || line->starts_with("J ") || line->starts_with("OK "))) {
+        line = client.read_line();
+      }
+      return bare(line);
+    };
+    for (int i = 0; i < c.lines; ++i) {
+      ASSERT_EQ(next_line(carol), room_lines[static_cast<std::size_t>(i)]);
+      ASSERT_EQ(next_line(bob), room_lines[static_cast<std::size_t>(i)]);
+      ASSERT_EQ(next_line(bob), whispers[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(server.stop(), 0);
+  }
+}
+
 TEST(RoomServerProgram, AReceiverThatStopsReadingIsDroppedAndTheOthersKeepTheirLines) {
   RoomServerProcess server({{"hash_salt", ""},
                             {"max_line_length", "70000"},
