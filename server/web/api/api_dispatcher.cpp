@@ -14,6 +14,7 @@
 #include "server/web/api/player_handlers.h"
 #include "server/web/api/public_handlers.h"
 #include "server/web/api/session_tokens.h"
+#include "server/web/storage/gain_write.h"
 #include "server/web/storage/session_queries.h"
 
 namespace boomgrid::web {
@@ -29,6 +30,7 @@ struct ApiFunction {
   OpenHandler after = nullptr;       // runs after the session check, outside it (slow work: password hashes)
   std::string_view id_field;         // must name the session's own user
   bool cached_answer = false;        // answered from ApiServices::client_config_answer
+  std::optional<Gain> gain{};        // a gain that PostgreSQL takes in one statement (gain_write.h)
 };
 
 constexpr std::array<ApiFunction, 15> functions = {{
@@ -40,8 +42,8 @@ constexpr std::array<ApiFunction, 15> functions = {{
     {"get_alltime_highscores", &handle_alltime_highscores, nullptr, nullptr, "", false},
     {"get_daily_highscores", &handle_daily_highscores, nullptr, nullptr, "", false},
     {"player_change_password", nullptr, nullptr, &handle_change_password, "user_id", false},
-    {"add_score", nullptr, &handle_add_score, nullptr, "player_id", false},
-    {"coin_increment", nullptr, &handle_coin_increment, nullptr, "player_id", false},
+    {"add_score", nullptr, &handle_add_score, nullptr, "player_id", false, Gain::score},
+    {"coin_increment", nullptr, &handle_coin_increment, nullptr, "player_id", false, Gain::coins},
     {"badge_increment_counter", nullptr, &handle_badge_increment, nullptr, "user_id", false},
     {"player_get_badges", nullptr, &handle_get_badges, nullptr, "user_id", false},
     {"player_get_powerups", nullptr, &handle_get_powerups, nullptr, "player_id", false},
@@ -76,15 +78,11 @@ bool signature_matches(std::string_view expected, std::string_view given) {
   return sodium_memcmp(expected.data(), given.data(), expected.size()) == 0;
 }
 
-// A refusal of the session check, or nullopt with the user filled in.
-std::optional<std::string> check_session(ApiServices& s, const ApiFunction& f, const FormFields& fields,
-                                         std::int64_t now_ms, SqlConnection& c, std::int64_t& user_id) {
-  const std::string key = fields.value_or("session_key");
-  const auto number = integer_field(fields, "session_queue", std::numeric_limits<std::int64_t>::min() / 2,
-                                    std::numeric_limits<std::int64_t>::max() / 2);
-  if (key.empty() || !number) return "No session is open";
-  const SessionUse use = use_session(c, session_key_digest(key), *number, now_ms, s.settings.session_idle_ms);
-  switch (use.status) {
+constexpr std::string_view no_session = "No session is open";
+constexpr std::string_view other_player = "This request is for another player";
+
+std::string_view session_refusal(SessionStatus status) {
+  switch (status) {
     case SessionStatus::ok:
       break;
     case SessionStatus::replay:
@@ -95,10 +93,70 @@ std::optional<std::string> check_session(ApiServices& s, const ApiFunction& f, c
     case SessionStatus::expired:
       return "The session has ended, please log in again";
   }
-  if (!f.id_field.empty() && integer_field(fields, f.id_field, 1, std::numeric_limits<std::int64_t>::max()) !=
-                                 std::optional<std::int64_t>(use.account_id))
-    return "This request is for another player";
+  return {};
+}
+
+struct SessionFields {
+  std::string key;
+  std::int64_t number = 0;
+};
+
+std::optional<SessionFields> session_fields(const FormFields& fields) {
+  std::string key = fields.value_or("session_key");
+  const auto number = integer_field(fields, "session_queue", std::numeric_limits<std::int64_t>::min() / 2,
+                                    std::numeric_limits<std::int64_t>::max() / 2);
+  if (key.empty() || !number) return std::nullopt;
+  return SessionFields{std::move(key), *number};
+}
+
+std::optional<std::int64_t> named_player(const ApiFunction& f, const FormFields& fields) {
+  return integer_field(fields, f.id_field, 1, std::numeric_limits<std::int64_t>::max());
+}
+
+// A refusal of the session check, or nullopt with the user filled in.
+std::optional<std::string> check_session(ApiServices& s, const ApiFunction& f, const FormFields& fields,
+                                         std::int64_t now_ms, SqlConnection& c, std::int64_t& user_id) {
+  const auto session = session_fields(fields);
+  if (!session) return std::string(no_session);
+  const SessionUse use =
+      use_session(c, session_key_digest(session->key), session->number, now_ms, s.settings.session_idle_ms);
+  if (use.status != SessionStatus::ok) return std::string(session_refusal(use.status));
+  if (!f.id_field.empty() && named_player(f, fields) != std::optional<std::int64_t>(use.account_id))
+    return std::string(other_player);
   user_id = use.account_id;
+  return std::nullopt;
+}
+
+// A gain on PostgreSQL: the whole request is one statement, which the
+// database groups with others into one round trip and one commit. Requests
+// that gain nothing or whose gain field is malformed take the usual way
+// (nullopt), which answers them the same on both backends.
+std::optional<FormFields> answer_gain_in_one_statement(ApiServices& s, const ApiFunction& f, const FormFields& fields,
+                                                       std::int64_t now_ms) {
+  const auto session = session_fields(fields);
+  const AskedGain asked = asked_gain(s, fields, *f.gain);
+  if (!session || !asked.refusal.empty() || asked.amount == 0) return std::nullopt;
+  const GainWrite write{session_key_digest(session->key),
+                        session->number,
+                        now_ms,
+                        s.settings.session_idle_ms,
+                        named_player(f, fields),
+                        *f.gain,
+                        asked.amount,
+                        utc_day(now_ms),
+                        s.gains};
+  switch (write_gain(s.db, write)) {
+    case GainOutcome::ok:
+      return api_success();
+    case GainOutcome::ended:
+      return api_failure(session_refusal(SessionStatus::expired));
+    case GainOutcome::replay:
+      return api_failure(session_refusal(SessionStatus::replay));
+    case GainOutcome::other_player:
+      return api_failure(other_player);
+    case GainOutcome::refused:
+      return api_failure(gain_refusal(*f.gain));
+  }
   return std::nullopt;
 }
 
@@ -146,6 +204,10 @@ ApiOutcome ApiDispatcher::answer(std::string_view function, std::string_view sig
   try {
     if (f->open) {
       result = f->open(services_, call);
+    } else if (auto gained = f->gain && services_.db.dialect() == SqlDialect::postgresql
+                                 ? answer_gain_in_one_statement(services_, *f, *fields, call.now_ms)
+                                 : std::nullopt) {
+      result = std::move(*gained);
     } else if (f->inside) {
       result = services_.db.write([&](SqlConnection& c) {
         if (auto problem = check_session(services_, *f, *fields, call.now_ms, c, call.user_id))

@@ -25,24 +25,45 @@ std::string badge_display_name(const Content& content, std::int64_t id) {
 
 }  // namespace
 
-FormFields handle_add_score(ApiServices& s, const ApiCall& call, SqlConnection& c) {
-  const auto points = integer_field(call.fields, "score", 0, s.max_score_per_request);
-  if (!points) return api_failure("A score gain must be from 0 to " + std::to_string(s.max_score_per_request));
-  if (*points == 0) return api_success();
-  if (!take_gain_allowance(c, call.user_id, Gain::score, *points, call.now_ms, s.gains))
-    return api_failure("More score than the time played can give");
-  add_score(c, call.user_id, *points, utc_day(call.now_ms));
+AskedGain asked_gain(const ApiServices& s, const FormFields& fields, Gain gain) {
+  if (gain == Gain::score) {
+    const auto points = integer_field(fields, "score", 0, s.max_score_per_request);
+    if (!points) return {0, "A score gain must be from 0 to " + std::to_string(s.max_score_per_request)};
+    return {*points, {}};
+  }
+  const auto coins = integer_field(fields, "count", 0, s.settings.max_coins_per_request);
+  if (!coins) return {0, "A coin gain must be from 0 to " + std::to_string(s.settings.max_coins_per_request)};
+  return {*coins, {}};
+}
+
+std::string_view gain_refusal(Gain gain) {
+  return gain == Gain::score ? "More score than the time played can give" : "More coins than the time played can give";
+}
+
+namespace {
+
+FormFields handle_gain(ApiServices& s, const ApiCall& call, SqlConnection& c, Gain gain) {
+  const AskedGain asked = asked_gain(s, call.fields, gain);
+  if (!asked.refusal.empty()) return api_failure(asked.refusal);
+  if (asked.amount == 0) return api_success();
+  if (!take_gain_allowance(c, call.user_id, gain, asked.amount, call.now_ms, s.gains))
+    return api_failure(gain_refusal(gain));
+  if (gain == Gain::score) {
+    add_score(c, call.user_id, asked.amount, utc_day(call.now_ms));
+  } else {
+    add_coins(c, call.user_id, asked.amount);
+  }
   return api_success();
 }
 
+}  // namespace
+
+FormFields handle_add_score(ApiServices& s, const ApiCall& call, SqlConnection& c) {
+  return handle_gain(s, call, c, Gain::score);
+}
+
 FormFields handle_coin_increment(ApiServices& s, const ApiCall& call, SqlConnection& c) {
-  const auto coins = integer_field(call.fields, "count", 0, s.settings.max_coins_per_request);
-  if (!coins) return api_failure("A coin gain must be from 0 to " + std::to_string(s.settings.max_coins_per_request));
-  if (*coins == 0) return api_success();
-  if (!take_gain_allowance(c, call.user_id, Gain::coins, *coins, call.now_ms, s.gains))
-    return api_failure("More coins than the time played can give");
-  add_coins(c, call.user_id, *coins);
-  return api_success();
+  return handle_gain(s, call, c, Gain::coins);
 }
 
 FormFields handle_badge_increment(ApiServices& s, const ApiCall& call, SqlConnection& c) {

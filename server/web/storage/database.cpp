@@ -136,30 +136,36 @@ struct Database::GroupedWrite {
   bool done = false;
 };
 
-void Database::run_grouped(const std::function<void(SqlConnection&)>& work) {
-  GroupedWrite mine{&work, nullptr, false};
-  std::vector<SqlConnection*>& free_lanes = dialect_ == SqlDialect::sqlite ? free_lanes_ : idle_;
+template <class Entry, class Commit>
+void Database::join_group(Entry& mine, std::vector<Entry*>& queue, std::vector<SqlConnection*>& lanes,
+                          Commit commit) {
   std::unique_lock lock(pool_mutex_);
-  waiting_.push_back(&mine);
+  queue.push_back(&mine);
   while (!mine.done) {
-    if (free_lanes.empty() || waiting_.empty()) {
+    if (lanes.empty() || queue.empty()) {
       pool_changed_.wait(lock);
       continue;
     }
     // A lane is free: this thread commits everything queued so far on it
     // (its own write, unless another group took that already).
-    SqlConnection* lane = free_lanes.back();
-    free_lanes.pop_back();
-    std::vector<GroupedWrite*> group;
-    group.swap(waiting_);
+    SqlConnection* lane = lanes.back();
+    lanes.pop_back();
+    std::vector<Entry*> group;
+    group.swap(queue);
     lock.unlock();
-    commit_group(*lane, group);
+    commit(*lane, group);
     lock.lock();
-    for (GroupedWrite* write : group) write->done = true;
-    free_lanes.push_back(lane);
+    for (Entry* write : group) write->done = true;
+    lanes.push_back(lane);
     pool_changed_.notify_all();
   }
-  lock.unlock();
+}
+
+void Database::run_grouped(const std::function<void(SqlConnection&)>& work) {
+  GroupedWrite mine{&work, nullptr, false};
+  std::vector<SqlConnection*>& free_lanes = dialect_ == SqlDialect::sqlite ? free_lanes_ : idle_;
+  join_group(mine, waiting_, free_lanes,
+             [this](SqlConnection& lane, const std::vector<GroupedWrite*>& group) { commit_group(lane, group); });
   if (mine.error) std::rethrow_exception(mine.error);
 }
 
@@ -206,6 +212,50 @@ void Database::commit_alone(SqlConnection& lane, GroupedWrite& write) {
       write.error = std::current_exception();
       return;
     }
+  }
+}
+
+struct Database::GroupedStatement {
+  const SqlStatement* statement = nullptr;
+  SqlRows rows;
+  std::exception_ptr error;
+  bool done = false;
+};
+
+SqlRows Database::write_statement(SqlStatement statement) {
+  // SQLite's one writer gains nothing from a batch: the statement is a
+  // grouped write like any other there.
+  if (dialect_ == SqlDialect::sqlite)
+    return write([&](SqlConnection& c) { return c.query(statement.sql, statement.params); });
+  GroupedStatement mine{&statement, {}, nullptr, false};
+  join_group(mine, waiting_statements_, idle_, &Database::commit_statements);
+  if (mine.error) std::rethrow_exception(mine.error);
+  return std::move(mine.rows);
+}
+
+void Database::commit_statements(SqlConnection& lane, const std::vector<GroupedStatement*>& group) {
+  std::vector<SqlStatement> batch;
+  batch.reserve(group.size());
+  for (const GroupedStatement* write : group) batch.push_back(*write->statement);
+  try {
+    std::vector<SqlRows> rows = lane.commit_batch(batch);
+    for (size_t i = 0; i < group.size(); ++i) group[i]->rows = std::move(rows[i]);
+    return;
+  } catch (const SqlStatementFailed&) {
+    // Nothing of the group holds: each write runs again alone below.
+  } catch (...) {
+    // The connection failed, perhaps after the commit went out: running the
+    // writes again could apply them twice, so each reports the failure.
+    for (GroupedStatement* write : group) write->error = std::current_exception();
+    return;
+  }
+  for (GroupedStatement* write : group) {
+    const std::function<void(SqlConnection&)> work = [&](SqlConnection& c) {
+      write->rows = c.query(write->statement->sql, write->statement->params);
+    };
+    GroupedWrite alone{&work, nullptr, false};
+    commit_alone(lane, alone);
+    write->error = alone.error;
   }
 }
 

@@ -12,6 +12,15 @@
 // side by side on row locks while connections are free and are grouped once
 // they are all busy. A write caught in a lock cycle between two groups is rolled
 // back to its savepoint and run again.
+//
+// A write that is one statement on its own (write_statement) is grouped the
+// same way but without savepoints: on PostgreSQL a group of them goes out as
+// one batch, its BEGIN, statements and COMMIT sent at once, so that a group
+// costs one round trip and one flush of the log whatever its size, and a
+// write alone costs one round trip in all. When the database refuses a
+// statement of a group, the group's transaction holds nothing, and each of
+// its writes runs again in a transaction of its own, so that only the
+// failing one fails.
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -68,6 +77,11 @@ class Database {
       return std::move(*result);
     }
   }
+  // Runs `statement` as a write of its own, its checks and effects all inside
+  // it (on PostgreSQL typically a function of the schema), and gives its rows
+  // once committed. Throws SqlError when it failed or its commit did.
+  SqlRows write_statement(SqlStatement statement);
+
   template <class Work>
   auto read(Work&& work) {
     return transact(false, std::forward<Work>(work));
@@ -75,12 +89,18 @@ class Database {
 
  private:
   struct GroupedWrite;
+  struct GroupedStatement;
   std::unique_ptr<SqlConnection> connect() const;
+  // Queues `mine` and returns once a group holding it has committed on one
+  // of `lanes`; whenever a lane is free this thread commits the queued group.
+  template <class Entry, class Commit>
+  void join_group(Entry& mine, std::vector<Entry*>& queue, std::vector<SqlConnection*>& lanes, Commit commit);
   // Runs `work` in the next group commit; rethrows what it threw.
   void run_grouped(const std::function<void(SqlConnection&)>& work);
   void commit_group(SqlConnection& lane, const std::vector<GroupedWrite*>& group);
   static void commit_alone(SqlConnection& lane, GroupedWrite& write);
   static void run_in_savepoint(SqlConnection& lane, GroupedWrite& write);
+  static void commit_statements(SqlConnection& lane, const std::vector<GroupedStatement*>& group);
   void checkpoint_loop();
   // Runs `work` while no grouped write commits (SQLite's checkpoints).
   void with_writes_held(const std::function<void()>& work);
@@ -128,6 +148,7 @@ class Database {
   bool stopping_ = false;
   std::thread checkpoint_thread_;
   std::vector<GroupedWrite*> waiting_;
+  std::vector<GroupedStatement*> waiting_statements_;
   std::vector<SqlConnection*> free_lanes_;  // SQLite's writer while no group commits
 };
 

@@ -29,6 +29,26 @@ std::string first_line(std::string text) {
   return text;
 }
 
+SqlRows rows_of(const PGresult* result) {
+  SqlRows rows;
+  const int count = PQntuples(result);
+  const int columns = PQnfields(result);
+  rows.reserve(static_cast<size_t>(count));
+  for (int r = 0; r < count; ++r) {
+    std::vector<std::optional<std::string>> cells;
+    cells.reserve(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      if (PQgetisnull(result, r, c)) {
+        cells.emplace_back(std::nullopt);
+      } else {
+        cells.emplace_back(std::string(PQgetvalue(result, r, c), static_cast<size_t>(PQgetlength(result, r, c))));
+      }
+    }
+    rows.emplace_back(std::move(cells));
+  }
+  return rows;
+}
+
 PGconn* connect_now(const std::string& url, const std::string& password, const PostgresOptions& o) {
   const std::string connect_timeout = connect_timeout_seconds(o.connect_timeout_ms);
   const std::string idle = std::to_string(o.keepalive_idle_s);
@@ -78,25 +98,7 @@ class PostgresConnection final : public SqlConnection {
   [[nodiscard]] SqlDialect dialect() const override { return SqlDialect::postgresql; }
 
   SqlRows query(std::string_view sql, const std::vector<SqlValue>& params) override {
-    Result result = run_prepared(sql, params);
-    SqlRows rows;
-    const int count = PQntuples(result.get());
-    const int columns = PQnfields(result.get());
-    rows.reserve(static_cast<size_t>(count));
-    for (int r = 0; r < count; ++r) {
-      std::vector<std::optional<std::string>> cells;
-      cells.reserve(static_cast<size_t>(columns));
-      for (int c = 0; c < columns; ++c) {
-        if (PQgetisnull(result.get(), r, c)) {
-          cells.emplace_back(std::nullopt);
-        } else {
-          cells.emplace_back(std::string(PQgetvalue(result.get(), r, c),
-                                         static_cast<size_t>(PQgetlength(result.get(), r, c))));
-        }
-      }
-      rows.emplace_back(std::move(cells));
-    }
-    return rows;
+    return rows_of(run_prepared(sql, params).get());
   }
 
   std::int64_t execute(std::string_view sql, const std::vector<SqlValue>& params) override {
@@ -154,6 +156,45 @@ class PostgresConnection final : public SqlConnection {
     } catch (const SqlError&) {
       // The connection is given up or lost; it is made again before the next transaction.
     }
+  }
+
+  // BEGIN, every statement and COMMIT go out in one pipeline with one sync:
+  // the batch costs one round trip and one flush of the log whatever its size.
+  std::vector<SqlRows> commit_batch(const std::vector<SqlStatement>& statements) override {
+    reconnect_if_lost();
+    queued_.clear();
+    std::vector<Queued> batch;
+    batch.reserve(statements.size() + 2);
+    batch.push_back(plain_statement("BEGIN"));
+    // Names first: a statement new to this connection is prepared in a round trip of its own.
+    for (const SqlStatement& statement : statements)
+      batch.push_back(queued_statement(prepared_name(statement.sql, statement.params.size()), statement.params));
+    batch.push_back(plain_statement("COMMIT"));
+    send_pipeline(batch);
+    std::vector<Result> results = await_each(statement_deadline(), batch.size());
+    if (!PQexitPipelineMode(conn_)) {
+      const std::string error = first_line(PQerrorMessage(conn_));
+      link_->count_error();
+      give_up();
+      throw SqlError("postgresql: " + error);
+    }
+    Failure failure;
+    for (const Result& result : results) {
+      const auto status = PQresultStatus(result.get());
+      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED)
+        failure.note(result.get());
+    }
+    if (!failure.error.empty()) {
+      // A failed statement skipped the rest, the commit included: the
+      // transaction is aborted and waits for its rollback.
+      link_->count_error();
+      rollback();
+      throw SqlStatementFailed("postgresql: " + failure.error, failure.conflict);
+    }
+    std::vector<SqlRows> rows;
+    rows.reserve(statements.size());
+    for (size_t i = 1; i + 1 < results.size(); ++i) rows.push_back(rows_of(results[i].get()));
+    return rows;
   }
 
   bool ping(std::chrono::milliseconds timeout) override {
@@ -412,6 +453,46 @@ class PostgresConnection final : public SqlConnection {
       kept = std::move(result);
     }
     return settle(std::move(kept), failure);
+  }
+
+  // Sends `batch` as one pipeline ended by one sync; the connection stays in
+  // pipeline mode until its results are read.
+  void send_pipeline(const std::vector<Queued>& batch) {
+    if (!PQenterPipelineMode(conn_)) fail_sending();
+    try {
+      for (const Queued& step : batch) send_one(step);
+      if (!PQpipelineSync(conn_)) fail_sending();
+    } catch (const SqlError&) {
+      // Half a pipeline went out: nothing on this connection can be trusted.
+      if (conn_) give_up();
+      throw;
+    }
+  }
+
+  // Every statement's result of a pipeline of `count` statements and one
+  // sync, in the order sent (a skipped statement's is PGRES_PIPELINE_ABORTED).
+  // Throws when the connection fails before the sync's answer.
+  std::vector<Result> await_each(Steady::time_point deadline, size_t count) {
+    std::vector<Result> results(count);
+    size_t statement = 0;
+    for (;;) {
+      read_until_ready(deadline);
+      PGresult* raw = PQgetResult(conn_);
+      if (!raw) {
+        if (PQstatus(conn_) != CONNECTION_OK) break;
+        ++statement;  // the end of one statement's results
+        continue;
+      }
+      Result result(raw);
+      if (PQresultStatus(raw) == PGRES_PIPELINE_SYNC) break;
+      if (statement < count) results[statement] = std::move(result);
+    }
+    if (PQstatus(conn_) != CONNECTION_OK || statement != count) {
+      link_->count_error();
+      give_up();
+      throw SqlError("postgresql: connection lost");
+    }
+    return results;
   }
 
   const std::string& prepared_name(std::string_view sql, size_t param_count) {

@@ -39,7 +39,25 @@ class SqlConflict : public SqlError {
   using SqlError::SqlError;
 };
 
+// A batch of statements that the database refused: one of them failed, or
+// the commit did, so nothing of the batch holds. The connection goes on.
+class SqlStatementFailed : public SqlError {
+ public:
+  SqlStatementFailed(const std::string& what, bool conflict) : SqlError(what), conflict_(conflict) {}
+  // The failure was a lock cycle or a serialization conflict.
+  [[nodiscard]] bool conflict() const { return conflict_; }
+
+ private:
+  bool conflict_;
+};
+
 using SqlRows = std::vector<SqlRow>;
+
+// One statement with its values; `sql` is a string constant, as for query().
+struct SqlStatement {
+  std::string_view sql;
+  std::vector<SqlValue> params;
+};
 
 enum class SqlDialect { sqlite, postgresql };
 
@@ -79,6 +97,13 @@ class SqlConnection {
       return false;
     }
   }
+
+  // Runs `statements` in one transaction of their own and commits it; gives
+  // each statement's rows. Throws SqlStatementFailed when the database refused
+  // one of them or the commit (then none of them holds), SqlError when the
+  // connection failed (then whether the commit happened is not known).
+  // PostgreSQL sends the whole batch at once: one round trip and one commit.
+  virtual std::vector<SqlRows> commit_batch(const std::vector<SqlStatement>& statements);
 
   // One nested step inside a transaction, undone alone when it fails.
   virtual void savepoint() = 0;

@@ -20,20 +20,31 @@
 namespace boomgrid::web {
 namespace {
 
+enum class WriteKind { transaction, one_statement };
+
+constexpr std::string_view insert_account =
+    "INSERT INTO accounts (username, username_key, password_hash, email, created_ms) VALUES ($1, $1, 'h', '', 0)";
+
 class DatabaseCrash : public BackendDatabase {
  protected:
   // In a child process: 16 threads create accounts as fast as they can and
-  // report each one on `report` once its write has returned.
-  [[noreturn]] void write_until_killed(int report) const {
+  // report each one on `report` once its write has returned; each account is
+  // a write of its own, or one statement (Database::write_statement).
+  [[noreturn]] void write_until_killed(int report, WriteKind kind) const {
     try {
       Database db(config_);
       std::vector<std::thread> writers;
       for (std::int64_t t = 0; t < 16; ++t) {
-        writers.emplace_back([&db, report, t] {
+        writers.emplace_back([&db, report, t, kind] {
           try {
             for (std::int64_t n = 0;; ++n) {
               const std::int64_t key = t * 1'000'000 + n;
-              db.write([&](SqlConnection& c) { (void)create_account(c, "crash" + std::to_string(key), "h", "", 0); });
+              const std::string name = "crash" + std::to_string(key);
+              if (kind == WriteKind::transaction) {
+                db.write([&](SqlConnection& c) { (void)create_account(c, name, "h", "", 0); });
+              } else {
+                (void)db.write_statement({insert_account, {name}});
+              }
               if (::write(report, &key, sizeof key) != sizeof key) ::_exit(3);
             }
           } catch (...) {
@@ -48,9 +59,10 @@ class DatabaseCrash : public BackendDatabase {
     ::_exit(0);
   }
 
+  void expect_every_acknowledged_write_after_a_kill(WriteKind kind);
 };
 
-TEST_P(DatabaseCrash, EveryAcknowledgedWriteSurvivesAKill) {
+void DatabaseCrash::expect_every_acknowledged_write_after_a_kill(WriteKind kind) {
   { Database create_schema(config_); }
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
@@ -58,7 +70,7 @@ TEST_P(DatabaseCrash, EveryAcknowledgedWriteSurvivesAKill) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(pipe_ends[0]);
-    write_until_killed(pipe_ends[1]);
+    write_until_killed(pipe_ends[1], kind);
   }
   ::close(pipe_ends[1]);
 
@@ -82,6 +94,14 @@ TEST_P(DatabaseCrash, EveryAcknowledgedWriteSurvivesAKill) {
   std::size_t lost = 0;
   for (std::int64_t acked : acknowledged) lost += stored.count("crash" + std::to_string(acked)) == 0 ? 1 : 0;
   EXPECT_EQ(lost, 0U) << "of " << acknowledged.size() << " acknowledged writes";
+}
+
+TEST_P(DatabaseCrash, EveryAcknowledgedWriteSurvivesAKill) {
+  expect_every_acknowledged_write_after_a_kill(WriteKind::transaction);
+}
+
+TEST_P(DatabaseCrash, EveryAcknowledgedOneStatementWriteSurvivesAKill) {
+  expect_every_acknowledged_write_after_a_kill(WriteKind::one_statement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseCrash, ::testing::Values(Backend::sqlite, Backend::postgresql),
