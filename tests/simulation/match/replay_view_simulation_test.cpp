@@ -3,7 +3,9 @@
 // on a watcher's host, stepped on a manual clock of its own. At a moment of
 // the recorded clock it shows the grid, the pack and the figures the players
 // had then; its digest at every point is theirs; the pace follows the clock
-// at the speed chosen. Pictures in build/screenshots/match (replay_*.png).
+// at the speed chosen; a match closed in by sudden death shows its falling
+// blocks, its crown and the next match. Pictures in build/screenshots/match
+// (replay_*.png).
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -63,28 +65,47 @@ class ReplayViewSimulation : public CombatRig {
   DigestsByPoint seen;
 };
 
-// The watcher's side: its own stage, the game's layouts and content, a manual clock.
+// The watcher's side: its own stage, the game's layouts and content, a
+// manual clock; the fuse and the sudden-death onset are the players'.
 struct Watcher {
-  Watcher(LobbyRig& rig, double fuse)
-      : content(content_for(fuse)),
+  Watcher(LobbyRig& rig, const GameRoot& player)
+      : content(content_for(player)),
         stage(rig.display.images(), nullptr, &rig.display.fonts()),
         view(stage, rig.symbols, content, clock, nullptr, {}),
         display(rig.display) {}
 
-  static replay::ReplayContent content_for(double fuse) {
+  static replay::ReplayContent content_for(const GameRoot& player) {
     replay::ReplayContent loaded;
     if (auto error = replay::load_replay_content(BOOMGRID_ASSETS_DIR, loaded)) ADD_FAILURE() << *error;
-    loaded.tuning.bomb_exp_time = fuse;
+    const ClientConfig& config = player.run.client_config;
+    if (config.bomb_exp_time == config.bomb_exp_time) loaded.tuning.bomb_exp_time = config.bomb_exp_time;
+    if (config.sudden_death_onset_ms == config.sudden_death_onset_ms)
+      loaded.tuning.sudden_death_onset_ms = config.sudden_death_onset_ms;
     return loaded;
   }
-  // Frames of 50 ms of the clock until the view has stepped to `recorded_ms`.
+  // Frames of the clock (50 ms, shorter near the end at a high speed, so as
+  // not to pass it by more than a step) until the view has stepped to `recorded_ms`.
   void watch_until(int64_t recorded_ms) {
-    for (int frame = 0; frame < 100000 && !view.finished() && view.position() < recorded_ms; ++frame) frame_of(50);
+    for (int frame = 0; frame < 100000 && !view.finished() && view.position() < recorded_ms; ++frame) {
+      const auto left = static_cast<int64_t>(static_cast<double>(recorded_ms - view.position()) / view.speed());
+      frame_of(std::clamp<int64_t>(left, 1, 50));
+    }
   }
   void frame_of(int64_t ms) {
     clock.advance(ms);
     view.on_frame();
     if (const auto& last = view.match().fields.digest_points.last()) digests[last->point] = last->hex;
+  }
+  // Whether the view holds `grid` at one of its steps within `slack` ms of
+  // `at` either way (it stops at the first such step). Blocks fall every few
+  // hundred ms, and a game's shared clock is the server's only as well as
+  // its pings measured it under the delays.
+  bool holds_grid_near(const std::string& grid, int64_t at, int64_t slack) {
+    for (int64_t ms = at - slack; ms <= at + slack; ms += rules::match_step_ms) {
+      view.run_to(ms);
+      if (rules::write_map_text(view.match().fields.block_array) == grid) return true;
+    }
+    return false;
   }
   bool screenshot(const std::string& name) {
     display.render(stage);
@@ -133,8 +154,7 @@ TEST_F(ReplayViewSimulation, ARecordedMatchWatchedOnTheManualClockShowsWhatThePl
   const std::string recording = recorded();
   ASSERT_FALSE(recording.empty());
 
-  const double configured_fuse = games[0]->run.client_config.bomb_exp_time;
-  Watcher watcher(rig, configured_fuse == configured_fuse ? configured_fuse : MatchTuning{}.bomb_exp_time);
+  Watcher watcher(rig, *games[0]);
   replay::MatchReplayView& view = watcher.view;
   ASSERT_EQ(view.open(recording), std::nullopt);
   EXPECT_EQ(view.watcher_plid(), 9) << "an id no player of the room had";
@@ -206,6 +226,73 @@ TEST_F(ReplayViewSimulation, ARecordedMatchWatchedOnTheManualClockShowsWhatThePl
   ASSERT_NE(banner, nullptr);
   EXPECT_NE(banner->text().find("REPLAY OVER"), std::string::npos) << banner->text();
   EXPECT_NE(banner->text().find(watched.last_match_digest()), std::string::npos) << banner->text();
+}
+
+// Sudden death closes a match in, player 3 is crowned and the next match
+// starts on a new map: the replay shows the falling blocks on the grid the
+// players had, the crown and the wait for the next match, then that map.
+TEST_F(ReplayViewSimulation, AMatchClosedInBySuddenDeathReplaysWithItsFallingBlocksItsCrownAndTheNextMatch) {
+  const auto latest_tms = [&] {
+    int64_t latest = 0;
+    for (GameRoot* game : games) latest = std::max(latest, static_cast<int64_t>(entry(*game, "tms")));
+    return latest;
+  };
+  start_recording();
+  start_match(120, 20000);
+  ASSERT_TRUE(dead_everywhere(1, 25000));
+  ASSERT_TRUE(rig.wait([&] { return games[0]->match.fields.combat.sudden_death.sudden_death_block_count >= 12; }, 10000));
+  ASSERT_TRUE(grids_agree(1000));
+  const std::string closing_in = grid_of(*games[0]);
+  const int64_t closing_in_at = latest_tms();
+  int fallen = 0;
+  for (const auto& row : games[0]->match.fields.block_array)
+    for (int code : row) fallen += code == rules::sudden_death_block_id ? 1 : 0;
+  ASSERT_GE(fallen, 12);
+  ASSERT_TRUE(rig.wait([&] {
+    for (GameRoot* game : games)
+      if (!crowned(*game, 3)) return false;
+    return true;
+  }, 25000));
+  const int64_t crowned_at = latest_tms();
+  ASSERT_TRUE(next_match_everywhere());
+  ASSERT_TRUE(grids_agree());
+  const std::string next_map = grid_of(*games[0]);
+  const int64_t next_match_at = latest_tms();
+  EXPECT_FALSE(rig.wait([] { return false; }, 1000));  // the next match runs on a little
+  const std::string recording = recorded();
+  ASSERT_FALSE(recording.empty());
+
+  Watcher watcher(rig, *games[0]);
+  replay::MatchReplayView& view = watcher.view;
+  ASSERT_EQ(view.open(recording), std::nullopt);
+  view.set_speed(16);
+  const Match& watched = view.match();
+
+  // Each way 0-120 ms of delay, and a step.
+  constexpr int64_t clock_slack = 2 * 120 + rules::match_step_ms;
+  watcher.watch_until(closing_in_at - clock_slack - rules::match_step_ms);
+  EXPECT_TRUE(watcher.holds_grid_near(closing_in, closing_in_at, clock_slack))
+      << rules::write_map_text(watched.fields.block_array) << "\n" << closing_in;
+  EXPECT_FALSE(watched.fields.combat.falling_block_array.empty()) << "a block still falls";
+  EXPECT_NE(watcher.stage.root().find_path("bg.sudden_death_fall"), nullptr);
+  DisplayObject* first = watcher.arena_object("player_1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->visible) << "player 1 fell first";
+  EXPECT_TRUE(watcher.screenshot("replay_sudden_death"));
+
+  watcher.watch_until(crowned_at);
+  DisplayObject* winner = watcher.stage.root().find_path("bg.player_3.animation_match_winner");
+  ASSERT_NE(winner, nullptr);
+  EXPECT_TRUE(winner->is_playing());
+  EXPECT_TRUE(watcher.screenshot("replay_crowned"));
+
+  watcher.watch_until(next_match_at);
+  EXPECT_EQ(watched.fields.state.game_state, rules::GameState::running);
+  EXPECT_EQ(rules::write_map_text(watched.fields.block_array), next_map);
+  EXPECT_EQ(watched.fields.alive_player_amount, 4);
+  EXPECT_TRUE(watcher.screenshot("replay_next_match"));
+  watcher.watch_until(view.end_ms());
+  EXPECT_TRUE(view.finished());
 }
 
 }  // namespace
