@@ -6,7 +6,8 @@
 //   boomgrid --bot [--bot-skill 1|2|3] [--room NAME] [--headless] [--web-root URL]
 // On the embedded default, --bots N computer players (3 unless told) join
 // the room the person creates or quick-joins.
-//   boomgrid --replay FILE [--bomb-fuse MS] [--replay-speed N] [--headless [--manual-clock]]
+//   boomgrid --replay FILE [--bomb-fuse MS] [--sudden-death-onset MS] [--sudden-death-interval MS]
+//            [--replay-speed N] [--headless [--manual-clock]]
 //            [--replay-screenshots DIR [--replay-screenshot-every MS]] | [--replay-instant]
 //   (a room recording of boomgrid-roomd --record, watched)
 #include <CLI/CLI.hpp>
@@ -66,7 +67,10 @@ struct ClientOptions {
   std::string room;
   int bots = -1;  // unset: 3 on the embedded default for a person, else none
   std::string replay;        // a room's recording to watch instead of playing
-  int64_t bomb_fuse = 2500;  // the fuse of the recorded match's configuration
+  // The recorded match's configuration, as the shipped content gives it.
+  int64_t bomb_fuse = 2500;
+  int64_t sudden_death_onset = 120000;
+  int64_t sudden_death_interval = 300;
   bool replay_instant = false;
   double replay_speed = 1;
   std::string replay_screenshots;
@@ -173,6 +177,8 @@ int watch(const ClientOptions& options) {
   replay.file = options.replay;
   replay.assets_dir = options.assets_dir;
   replay.bomb_fuse = options.bomb_fuse;
+  replay.sudden_death_onset = options.sudden_death_onset;
+  replay.sudden_death_interval = options.sudden_death_interval;
   replay.instant = options.replay_instant;
   replay.headless = options.headless;
   replay.manual_clock = options.manual_clock;
@@ -323,6 +329,10 @@ int main(int argc, char** argv) {
   app.add_option("--replay", options.replay,
                  "watch a room's recording (boomgrid-roomd --record) as it was played, then print its digests");
   app.add_option("--bomb-fuse", options.bomb_fuse, "with --replay: the recorded match's bomb fuse in ms (default 2500)");
+  app.add_option("--sudden-death-onset", options.sudden_death_onset,
+                 "with --replay: the recorded match's sudden death onset in ms (default 120000)");
+  app.add_option("--sudden-death-interval", options.sudden_death_interval,
+                 "with --replay: the recorded match's time between two falling blocks in ms (default 300)");
   app.add_flag("--replay-instant", options.replay_instant, "with --replay: no screen, only the digests, at once");
   app.add_option("--replay-speed", options.replay_speed, "with --replay: recorded time per real time (0.25 to 16)")
       ->check(CLI::Range(replay::lowest_replay_speed, replay::highest_replay_speed));

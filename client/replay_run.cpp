@@ -33,8 +33,11 @@ std::optional<std::string> read_text(const std::string& path) {
 
 // Each digest point with the players' digests beside the watcher's, then
 // the digest the players had at the end.
-void print_digests(const std::string& recording, int64_t bomb_fuse) {
-  const rules::ReplayResult result = rules::replay_recording(recording, bomb_fuse);
+void print_digests(const std::string& recording, const ReplayRunOptions& options) {
+  const rules::ReplayResult result = rules::replay_recording(
+      recording, {.bomb_exp_time = options.bomb_fuse,
+                  .sudden_death = {.sudden_death_onset_ms = options.sudden_death_onset,
+                                   .sudden_death_block_interval_ms = options.sudden_death_interval}});
   for (const rules::ReplayedPoint& point : result.points) {
     std::string players;
     for (size_t i = 0; i < point.players.size(); ++i)
@@ -95,6 +98,8 @@ std::optional<std::string> build_screen(ReplayScreen& screen, const ReplayRunOpt
   if (auto error = replay::load_replay_content(options.assets_dir, screen.content)) return *error;
   // The fuse is the recording's, as the players' configuration gave it.
   screen.content.tuning.bomb_exp_time = static_cast<double>(options.bomb_fuse);
+  screen.content.tuning.sudden_death_onset_ms = static_cast<double>(options.sudden_death_onset);
+  screen.content.tuning.sudden_death_block_interval_ms = static_cast<double>(options.sudden_death_interval);
   screen.stage = std::make_unique<Stage>(images, nullptr, &metrics);
   return std::nullopt;
 }
@@ -175,7 +180,7 @@ int run_replay(const ReplayRunOptions& options) {
     const int status = options.headless ? run_headless(*recording, options) : run_windowed(*recording, options);
     if (status != 0) return status;
   }
-  print_digests(*recording, options.bomb_fuse);
+  print_digests(*recording, options);
   return 0;
 }
 

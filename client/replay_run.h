@@ -13,7 +13,10 @@ namespace boomgrid {
 struct ReplayRunOptions {
   std::string file;
   std::string assets_dir;
-  int64_t bomb_fuse = 2500;  // the recorded match's fuse (the players' configuration)
+  // The recorded match's fuse and sudden death timing (the players' configuration).
+  int64_t bomb_fuse = 2500;
+  int64_t sudden_death_onset = 120000;
+  int64_t sudden_death_interval = 300;
   bool instant = false;      // only the digests, no screen
   bool headless = false;
   bool manual_clock = false;  // headless: the loop's virtual time, so the replay runs at once

@@ -24,6 +24,7 @@
 #include "client/match/room_slots.h"
 #include "client/match/rules/arena_grid.h"
 #include "client/match/rules/bomb.h"
+#include "client/match/rules/bomb_messages.h"
 #include "client/match/rules/match_digest.h"
 #include "client/match/rules/match_clock.h"
 #include "client/match/rules/match_state.h"
@@ -92,6 +93,8 @@ struct MatchFields {
   // The match digest at the agreed points (match_digest.cpp).
   rules::DigestPoints digest_points;
   rules::DeathStamps death_stamps;
+  // The other players' bombs, taken from their messages as they arrive.
+  rules::BombMessages bomb_messages;
 };
 
 class Match {
@@ -205,7 +208,8 @@ class Match {
   [[nodiscard]] rules::OwnHitTarget own_hit_target() const;
 
   // --- Match digest (match_digest.cpp) ----------------------------------
-  // The digest step of each match step, before the bombs run.
+  // The digest step of each match step, at its start: before the maps,
+  // sudden death and bombs of the step.
   void digest_step();
   // Each pair of a message received from `sender` or sent by this client.
   void note_match_pair(std::string_view name, std::string_view value, int sender);
@@ -246,6 +250,8 @@ class Match {
   void sudden_death_end();
   void sudden_death_reset();
   void take_received_sudden_death_state();
+  // The onset and block interval of the configuration, 0 while unknown.
+  [[nodiscard]] rules::SuddenDeathTiming sudden_death_timing() const;
 
   [[nodiscard]] bool is_creator() const { return host_.identity().plid == fields.room_creator_id; }
   [[nodiscard]] rules::Tile own_tile() const;

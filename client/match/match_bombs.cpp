@@ -92,19 +92,18 @@ void Match::create_bomb(const rules::Bomb& bomb) {
   bg->add_child(std::move(figure));
 }
 
+// Every bomb message of player `id` since its last step, in order; the
+// table's copy of the last one is not read, since a second message within
+// one step would have replaced the first there.
 void Match::listen_for_bomb(int id) {
-  SharedTable& table = host_.table();
-  if (table_text(table, pl(id, "bombx")).empty()) return;
-  const std::optional<rules::Bomb> bomb =
-      rules::bomb_from_message(id, table_text(table, pl(id, "bombx")), table_text(table, pl(id, "bomby")),
-                               table_text(table, pl(id, "bombexpsize")), table_text(table, pl(id, "bombexptms")),
-                               table_text(table, pl(id, "bombtype")));
-  set_table(table, pl(id, "bombx"), std::string());
-  if (!bomb) {
-    host_.trace("A bomb message outside the variables' ranges was refused");
-    return;
+  set_table(host_.table(), pl(id, "bombx"), std::string());
+  for (const std::optional<rules::Bomb>& bomb : fields.bomb_messages.take(id)) {
+    if (!bomb) {
+      host_.trace("A bomb message outside the variables' ranges was refused");
+      continue;
+    }
+    create_bomb(*bomb);
   }
-  create_bomb(*bomb);
 }
 
 void Match::run_bombs() {

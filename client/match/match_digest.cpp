@@ -22,6 +22,7 @@ void Match::digest_step() {
   in.own_entry_tms = whole(table_number(table, pl(plid, "beginning_tms")));
   in.match_running = fields.state.game_state == rules::GameState::running;
   in.bomb_exp_time = whole(host_.tuning().bomb_exp_time);
+  in.sudden_death = sudden_death_timing();
   const std::optional<DigestPoint> digest =
       fields.digest_points.step(in, fields.block_array, fields.combat.bomb_field, fields.death_stamps);
   if (!digest) return;
@@ -31,6 +32,8 @@ void Match::digest_step() {
 
 void Match::note_match_pair(std::string_view name, std::string_view value, int sender) {
   fields.death_stamps.note_pair(name, value, sender);
+  // The own bombs are created when dropped; only the others' come by message.
+  if (sender != host_.identity().plid) fields.bomb_messages.note_pair(name, value, sender);
 }
 
 std::string Match::last_match_digest() const {

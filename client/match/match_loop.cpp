@@ -177,11 +177,11 @@ void Match::EnterFrame() {
   }
   host_.run_chat_bar();                // 4: the lines over the arena and the chat bar
   calculate_timer();                   // 5
+  digest_step();                       // the state at a digest point, before this step changes it
   convert_map_info();                  // 6
   sudden_death_run();                  // 7
   run_my_player_controls();            // 8
   run_players();                       // 9
-  digest_step();                       // the state at a digest point, before its bombs
   run_bombs();                         // 10
   update_depth();                      // 11
   run_transfer_functions();            // 12

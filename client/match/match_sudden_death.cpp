@@ -37,12 +37,17 @@ void Match::take_received_sudden_death_state() {
   }
 }
 
-void Match::sudden_death_run() {
-  take_received_sudden_death_state();
+rules::SuddenDeathTiming Match::sudden_death_timing() const {
   const MatchTuning tuning = host_.tuning();
   rules::SuddenDeathTiming timing;
   timing.sudden_death_onset_ms = whole(tuning.sudden_death_onset_ms);
   timing.sudden_death_block_interval_ms = whole(tuning.sudden_death_block_interval_ms);
+  return timing;
+}
+
+void Match::sudden_death_run() {
+  take_received_sudden_death_state();
+  const rules::SuddenDeathTiming timing = sudden_death_timing();
   const bool creator = is_creator();
   rules::SuddenDeathState& state = fields.combat.sudden_death;
   // Only the creator's changes go out; the others' copy must not count as changed.

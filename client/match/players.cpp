@@ -115,6 +115,7 @@ void Match::create_player(int id) {
   set_table(table, pl(id, "ytgb"), rules::no_waypoint);
   set_table(table, pl(id, "speed"), 6.0);
   set_table(table, pl(id, "bombx"), std::string());
+  fields.bomb_messages.forget(id);
   for (std::string_view field : {"sprint_start", "sprint_end", "alivetms", "invisibility"})
     set_table(table, pl(id, field), 0.0);
   if (id == me.plid) set_table(table, pl(id, "flag"), me.flag);

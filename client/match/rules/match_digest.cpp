@@ -35,8 +35,13 @@ void append_number(std::string& text, int64_t number) {
 
 }  // namespace
 
-ArenaAtPoint arena_at_point(const BlockGrid& grid, const BombField& field, int64_t point, int64_t bomb_exp_time) {
+ArenaAtPoint arena_at_point(const BlockGrid& grid, const BombField& field, int64_t point, int64_t bomb_exp_time,
+                            const SuddenDeathSchedule& sudden_death) {
   ArenaAtPoint at{grid, {}};
+  // The creator's step drops a block before its bombs run, so a block due
+  // before the point lies there when the bombs due before it explode.
+  for (const Tile& tile : sudden_death_tiles_fallen_by(point, sudden_death.match_start_timer, sudden_death.timing))
+    cell(at.grid, tile) = sudden_death_block_id;
   BombField copy = field;
   OwnPlayerState nobody;
   // Each pass explodes at least the due bombs it meets; a flame's chain may
@@ -131,7 +136,8 @@ std::optional<DigestPoint> DigestPoints::step(const DigestStepInputs& in, const 
   constexpr int64_t late_step_limit_ms = 200;
   if (in.tms - point > late_step_limit_ms || point < in.own_entry_tms + digest_entry_margin_ms || pending_)
     return finished;
-  pending_ = Pending{point, in.match_start_timer, arena_at_point(grid, field, point, in.bomb_exp_time)};
+  pending_ = Pending{point, in.match_start_timer, arena_at_point(grid, field, point, in.bomb_exp_time,
+                                                                  {in.match_start_timer, in.sudden_death})};
   return finished;
 }
 

@@ -16,7 +16,13 @@
 //    bombs dropped less than `digest_recent_bomb_ms` before the point are
 //    left out, since their message may still be on its way. Traps are left
 //    out too (their fuse starts when each client learns of the trigger);
-//    what they destroy reaches the grid.
+//    what they destroy reaches the grid. The snapshot is taken at the start
+//    of the step, before the creator's maps and sudden death of that step,
+//    so that nothing that happened after the point is in it.
+//  - sudden death: only the creator drops the blocks and the others find
+//    them in its map a message later, so the copy gets every block of the
+//    spiral due before the point by the shared clock (its path and times
+//    are fixed), whatever has arrived, before its bombs explode.
 //  - deaths: a death counts at the clock stamp of the message that first
 //    said so (`pl<N>alivetms` - 30000 of the message carrying
 //    `pl<N>dead=1`), which the dying client and every receiver read alike.
@@ -33,6 +39,7 @@
 #include "client/match/rules/arena_grid.h"
 #include "client/match/rules/bomb.h"
 #include "client/match/rules/bombs.h"
+#include "client/match/rules/sudden_death.h"
 #include "common/digest_point.h"
 
 namespace boomgrid::rules {
@@ -50,13 +57,19 @@ struct ArenaAtPoint {
   std::vector<Bomb> bombs;  // lying at the point, recent ones and traps left out
 };
 
-// The grid and bombs brought to `point` on a copy: every armed bomb whose
-// time is before the point explodes (flames set off others, which explode
-// in turn), then the bombs dropped since point - digest_recent_bomb_ms and
-// the traps are left out. `bomb_exp_time` is the fuse, to tell when a bomb
-// was dropped.
+// When sudden death drops its blocks in the match a point belongs to.
+struct SuddenDeathSchedule {
+  int64_t match_start_timer = 0;  // 0: unknown, nothing has fallen
+  SuddenDeathTiming timing;
+};
+
+// The grid and bombs brought to `point` on a copy: the blocks of sudden
+// death due before the point fall, every armed bomb whose time is before
+// the point explodes (flames set off others, which explode in turn), then
+// the bombs dropped since point - digest_recent_bomb_ms and the traps are
+// left out. `bomb_exp_time` is the fuse, to tell when a bomb was dropped.
 [[nodiscard]] ArenaAtPoint arena_at_point(const BlockGrid& grid, const BombField& field, int64_t point,
-                                          int64_t bomb_exp_time);
+                                          int64_t bomb_exp_time, const SuddenDeathSchedule& sudden_death);
 
 // The 16 hex digits over the grid, the bombs (owner, tile, reach, fuse, in
 // a fixed order) and the ids of the dead (any order).
@@ -85,6 +98,7 @@ struct DigestStepInputs {
   int64_t own_entry_tms = 0;  // pl<plid>beginning_tms
   bool match_running = false;
   int64_t bomb_exp_time = 0;
+  SuddenDeathTiming sudden_death;
 };
 
 // The points of one client: the snapshot taken at a point, finished once

@@ -14,13 +14,13 @@ bool ReplayedPoint::agrees() const {
   return !replay.empty() && std::all_of(players.begin(), players.end(), [&](const std::string& p) { return p == replay; });
 }
 
-ReplayResult replay_recording(std::string_view recording, int64_t bomb_exp_time) {
+ReplayResult replay_recording(std::string_view recording, const WatchedMatchRules& rules) {
   ReplayResult result;
   // Arrivals and departures change nothing the digest covers.
   std::vector<RecordedLine> lines = read_recording_lines(recording);
   std::erase_if(lines, [](const RecordedLine& line) { return line.kind != RecordedLine::Kind::room_line; });
   if (lines.empty()) return result;
-  MatchWatcher watcher(bomb_exp_time);
+  MatchWatcher watcher(rules);
   size_t next = 0;
   const int64_t last = lines.back().ms + digest_settle_ms + match_step_ms;
   for (int64_t tms = lines.front().ms; tms <= last; tms += match_step_ms) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "client/match/rules/match_watcher.h"
+
 namespace boomgrid::rules {
 
 struct ReplayedPoint {
@@ -27,8 +29,8 @@ struct ReplayResult {
   int lines = 0;  // room-wide lines played
 };
 
-// `bomb_exp_time` is the fuse the players' configuration gave them. Lines
-// that are not "<ms> <line>" (the "#" notes among them) are skipped.
-[[nodiscard]] ReplayResult replay_recording(std::string_view recording, int64_t bomb_exp_time);
+// `rules`: the fuse and sudden death timing the players' configuration gave
+// them. Lines that are not "<ms> <line>" (the "#" notes among them) are skipped.
+[[nodiscard]] ReplayResult replay_recording(std::string_view recording, const WatchedMatchRules& rules);
 
 }  // namespace boomgrid::rules

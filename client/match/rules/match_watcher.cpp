@@ -29,6 +29,7 @@ void MatchWatcher::receive(std::string_view line) {
     // a watcher that joined late cannot tell the creator rule's answer.
     if (!accept_received_pair(name, value, sender, 0)) continue;
     deaths_.note_pair(name, value, sender);
+    bomb_messages_.note_pair(name, value, sender);
     if (name == player_variable(sender, digest_variable_suffix)) {
       if (const std::optional<DigestPoint> digest = read_digest_point(value)) players_[digest->point][sender] = digest->hex;
       continue;
@@ -47,6 +48,14 @@ void MatchWatcher::step(int64_t tms) {
     }
     start->second.clear();
   }
+  DigestStepInputs in;
+  in.tms = tms;
+  in.match_start_timer = match_start_timer_;
+  in.own_entry_tms = *first_tms_;
+  in.match_running = match_start_timer_ != 0;
+  in.bomb_exp_time = rules_.bomb_exp_time;
+  in.sudden_death = rules_.sudden_death;
+  if (const std::optional<DigestPoint> digest = digests_.step(in, grid_, bombs_, deaths_)) own_[digest->point] = digest->hex;
   // The map, as convert_map_info takes it.
   if (table_["convert_map_info_trigger"] == "1" && !table_["maparr"].empty()) {
     table_["convert_map_info_trigger"] = "0";
@@ -57,23 +66,11 @@ void MatchWatcher::step(int64_t tms) {
     table_["overwrite_map"] = "0";
     table_["maparr"].clear();
   }
-  // The bombs that arrived, as each player's listen_for_bomb takes them.
-  for (int id = 1; id <= highest_player_id; ++id) {
-    std::string& bombx = table_[player_variable(id, "bombx")];
-    if (bombx.empty()) continue;
-    const std::optional<Bomb> bomb =
-        bomb_from_message(id, bombx, table_[player_variable(id, "bomby")], table_[player_variable(id, "bombexpsize")],
-                          table_[player_variable(id, "bombexptms")], table_[player_variable(id, "bombtype")]);
-    bombx.clear();
-    if (bomb) create_bomb(bombs_, *bomb, bomb_exp_time_);
-  }
-  DigestStepInputs in;
-  in.tms = tms;
-  in.match_start_timer = match_start_timer_;
-  in.own_entry_tms = *first_tms_;
-  in.match_running = match_start_timer_ != 0;
-  in.bomb_exp_time = bomb_exp_time_;
-  if (const std::optional<DigestPoint> digest = digests_.step(in, grid_, bombs_, deaths_)) own_[digest->point] = digest->hex;
+  // The bombs that arrived, each from its own message, as each player's
+  // listen_for_bomb takes them.
+  for (int id = 1; id <= highest_player_id; ++id)
+    for (const std::optional<Bomb>& bomb : bomb_messages_.take(id))
+      if (bomb) create_bomb(bombs_, *bomb, rules_.bomb_exp_time);
   for (auto entry = table_.lower_bound("trap"); entry != table_.end() && entry->first.starts_with("trap"); ++entry) {
     const std::string_view name = entry->first;
     if (!name.ends_with("triggered") || entry->second != "1") continue;

@@ -13,19 +13,28 @@
 #include <string_view>
 
 #include "client/match/rules/arena_grid.h"
+#include "client/match/rules/bomb_messages.h"
 #include "client/match/rules/bombs.h"
 #include "client/match/rules/match_digest.h"
+#include "client/match/rules/sudden_death.h"
 
 namespace boomgrid::rules {
 
+// The configuration the watched players had, as far as the digest uses it.
+struct WatchedMatchRules {
+  int64_t bomb_exp_time = 0;  // the fuse, to tell recent bombs
+  SuddenDeathTiming sudden_death;
+};
+
 class MatchWatcher {
  public:
-  explicit MatchWatcher(int64_t bomb_exp_time) : bomb_exp_time_(bomb_exp_time) {}
+  explicit MatchWatcher(const WatchedMatchRules& rules) : rules_(rules) {}
 
   // One room-wide line (the variables with their sender's thispl), arrived now.
   void receive(std::string_view line);
-  // One 50 ms step at `tms` of the shared clock: the received start time and
-  // map, the bombs that arrived, the digest point, then the bombs' fuses.
+  // One 50 ms step at `tms` of the shared clock: the received start time,
+  // the digest point, the received map, the bombs that arrived, then the
+  // bombs' fuses.
   void step(int64_t tms);
 
   [[nodiscard]] const BlockGrid& grid() const { return grid_; }
@@ -36,10 +45,11 @@ class MatchWatcher {
   [[nodiscard]] const std::map<int64_t, std::map<int, std::string>>& players_digests() const { return players_; }
 
  private:
-  int64_t bomb_exp_time_;
+  WatchedMatchRules rules_;
   std::map<std::string, std::string, std::less<>> table_;  // the entries the steps read, as a client's table
   BlockGrid grid_{};
   BombField bombs_;
+  BombMessages bomb_messages_;
   DeathStamps deaths_;
   DigestPoints digests_;
   int64_t match_start_timer_ = 0;

@@ -1,5 +1,6 @@
 #include "sudden_death.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "client/match/rules/match_variables.h"
@@ -43,6 +44,28 @@ void sudden_death_advance_location(SuddenDeathState& state, const BlockGrid& gri
     state.sudden_death_data_tainted = true;
     return;
   }
+}
+
+std::vector<Tile> sudden_death_tiles_fallen_by(int64_t tms, int64_t match_start_timer,
+                                              const SuddenDeathTiming& timing) {
+  std::vector<Tile> fallen;
+  const int64_t elapsed = (tms - match_start_timer) - timing.sudden_death_onset_ms;
+  if (match_start_timer == 0 || elapsed <= 0) return fallen;
+  const int64_t interval = timing.sudden_death_block_interval_ms;
+  // Blocks 0 .. n-1 have N × interval < elapsed; without an interval all of them.
+  constexpr int64_t whole_spiral = sudden_death_block_limit - 1;
+  const int64_t due = interval > 0 ? std::min(whole_spiral, (elapsed + interval - 1) / interval) : whole_spiral;
+  // The creator's own walk, on a grid that holds nothing but the fallen blocks.
+  SuddenDeathState walk;
+  BlockGrid scratch{};
+  for (int64_t n = 0; n < due && walk.sudden_death_running == 1; ++n) {
+    const Tile tile{walk.sudden_death_current_location_x, walk.sudden_death_current_location_y};
+    fallen.push_back(tile);
+    cell(scratch, tile) = sudden_death_block_id;
+    ++walk.sudden_death_block_count;
+    sudden_death_advance_location(walk, scratch, interval);
+  }
+  return fallen;
 }
 
 std::string sudden_death_transfer_text(const SuddenDeathState& state) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/match/rules/arena_grid.h"
 #include "client/match/rules/match_state.h"
@@ -57,6 +58,16 @@ struct SuddenDeathStep {
 // `sudden_death_advance_location`: the next cell along the spiral, turning
 // clockwise at the edge or at a fallen block; ends sudden death at 152.
 void sudden_death_advance_location(SuddenDeathState& state, const BlockGrid& grid, int64_t block_interval_ms);
+
+// The tiles the spiral has covered by `tms` of the shared clock, in the
+// order they fell: the N-th block (from 0) falls once the match time passes
+// onset + N × interval, and the path is fixed, since it turns only at the
+// edge and at blocks fallen before. The creator drops each block in its
+// first step past that time and the others learn of it a message later, so
+// this is what every client can agree the arena held at that moment. None
+// while the match start is unknown (0).
+[[nodiscard]] std::vector<Tile> sudden_death_tiles_fallen_by(int64_t tms, int64_t match_start_timer,
+                                                             const SuddenDeathTiming& timing);
 
 // The six variables as the wire carries them.
 [[nodiscard]] std::string sudden_death_transfer_text(const SuddenDeathState& state);

@@ -66,10 +66,11 @@ int64_t bomb_fuse(const GameRoot& game) {
   return configured == configured ? static_cast<int64_t>(configured) : static_cast<int64_t>(MatchTuning{}.bomb_exp_time);
 }
 
-// The first sudden death block this game holds, and its grid and bombs
-// brought to each point as the digest brings them, from the first frame past
-// the point (a frame later than the digest's own snapshot, so only a clue).
-void note_arena(GameView& view, GameRoot& game) {
+// The first sudden death block this game holds, and, at each point, the
+// grid and bombs its digest took, brought to the point as the digest brings
+// them: the frame before the point's step left them so, since nothing
+// between two frames changes them.
+void note_arena(GameView& view, GameRoot& game, const std::optional<ArenaSample>& before) {
   const MatchFields& fields = game.match.fields;
   const int64_t tms = static_cast<int64_t>(table_number(game.kit.shared_table, "tms"));
   bool holds_fallen = false;
@@ -82,10 +83,20 @@ void note_arena(GameView& view, GameRoot& game) {
   const int64_t point =
       fields.state.match_start_timer + since / rules::digest_point_interval_ms * rules::digest_point_interval_ms;
   if (view.arena_near_point.contains(point)) return;
-  const rules::ArenaAtPoint at =
-      rules::arena_at_point(fields.block_array, fields.combat.bomb_field, point, bomb_fuse(game));
-  view.arena_near_point[point] = "at " + std::to_string(tms) + " grid " + rules::write_map_text(at.grid) +
-                                 " bombs" + bombs_text(at.bombs) + " lying" + bombs_text(fields.combat.bomb_field.bombs);
+  if (!before || before->tms >= point || before->match_start_timer != fields.state.match_start_timer) return;
+  rules::BombField field;
+  field.bombs = before->bombs;
+  const rules::ArenaAtPoint at = rules::arena_at_point(before->grid, field, point, bomb_fuse(game),
+                                                       {fields.state.match_start_timer, game.match.sudden_death_timing()});
+  std::string held_back;
+  for (int y = 0; y < rules::map_size_y; ++y)
+    for (int x = 0; x < rules::map_size_x; ++x)
+      if (before->grid[y][x] != rules::empty_block && before->shown[y][x] == rules::empty_block &&
+          before->grid[y][x] != rules::sudden_death_block_id)
+        held_back += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+  view.arena_near_point[point] = "after " + std::to_string(before->tms) + " grid " + rules::write_map_text(at.grid) +
+                                 " bombs" + bombs_text(at.bombs) + " lying" + bombs_text(before->bombs) +
+                                 " held back" + (held_back.empty() ? std::string(" none") : held_back);
 }
 
 }  // namespace
@@ -171,7 +182,9 @@ void MatchLedger::sample(int index, GameRoot& game, bool took_bonus) {
   }
   track.packs_now = std::move(packs);
 
-  if (running) note_arena(*view, game);
+  if (running) note_arena(*view, game, track.before);
+  track.before = ArenaSample{static_cast<int64_t>(table_number(table, "tms")), fields.state.match_start_timer,
+                             fields.block_array, fields.block_array_previous, fields.combat.bomb_field.bombs};
   // The last digest stays until the next point: one of the match before is not this one's.
   if (const auto& digest = fields.digest_points.last(); digest && digest->point >= view->began_tms)
     view->digests[digest->point] = digest->hex;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/match/rules/arena_grid.h"
+#include "client/match/rules/bomb.h"
 
 namespace boomgrid {
 class GameRoot;
@@ -50,7 +51,10 @@ struct GameView {
   std::map<int, int> killers;            // victim -> pl<N>killedby as this game read it
   std::set<int> crowned;
   std::map<int64_t, std::string> digests;  // point -> hex
-  std::map<int64_t, std::string> arena_near_point;  // grid and bombs just past each point, for the fault text
+  // Grid and bombs at each point as the digest took them (the state the
+  // frame before the point's step left), brought to the point, with the
+  // cells the reappearance guard held back; for the fault text.
+  std::map<int64_t, std::string> arena_near_point;
   int64_t first_fallen_tms = 0;  // when this game first held a sudden death block; 0: never
   // A game that is not the creator keeps the grid of the match before, with
   // its fallen blocks, until the creator's new map reaches it; only a grid
@@ -88,6 +92,16 @@ struct MatchVerdict {
   std::optional<int> winner;  // the one crowned, if any
 };
 
+// A game's arena as its last frame left it: what the next step's digest
+// snapshot sees.
+struct ArenaSample {
+  int64_t tms = 0;
+  int64_t match_start_timer = 0;
+  rules::BlockGrid grid{};
+  rules::BlockGrid shown{};
+  std::vector<rules::Bomb> bombs;
+};
+
 class MatchLedger {
  public:
   // `overwrite_window_ms`: how far apart two messages of one player may be
@@ -108,6 +122,7 @@ class MatchLedger {
  private:
   struct GameTrack {
     std::vector<GameView> matches;
+    std::optional<ArenaSample> before;
     bool running = false;
     std::set<BombKey> bombs_now;
     std::map<PackKey, int> packs_now;

@@ -8,12 +8,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
 
 #include "client/match/rules/match_digest.h"
 #include "client/match/rules/match_replay.h"
+#include "client/match/rules/match_variables.h"
 #include "server/room/room_recorder.h"
 #include "tests/simulation/match/combat_rig.h"
 
@@ -147,6 +149,37 @@ TEST_F(CombatSimulation, BombsKillsCrownAndTheNextMatch) {
   }
 }
 
+// Two drops of one player a step apart can reach another game within one of
+// its steps when the network bunches them: both bombs lie there.
+TEST_F(CombatSimulation, TwoBombMessagesOfOnePlayerWithinOneStepBothLieOnEveryGame) {
+  start_match(0);
+  lay_out(open_arena({}));
+  GameRoot& dropper = player(2);
+  const int64_t fuse_ends = static_cast<int64_t>(entry(dropper, "tms")) + 2500;
+  const auto bomb_message = [](rules::Tile tile, int64_t exp_tms) {
+    std::string text;
+    for (const auto& [suffix, value] : {std::pair{"bombx", std::to_string(tile.x)}, std::pair{"bomby", std::to_string(tile.y)},
+                                        std::pair{"bombexpsize", std::string("1")}, std::pair{"bombtype", std::string("1")},
+                                        std::pair{"bombexptms", std::to_string(exp_tms)}})
+      text += rules::wire_pair(pl(2, suffix), value);
+    return text;
+  };
+  // Player 2's game writes both messages at once; with no delay spread they
+  // arrive together.
+  dropper.kit.lobbex_transfer_data(bomb_message({8, 4}, fuse_ends));
+  dropper.kit.lobbex_transfer_data(bomb_message({8, 2}, fuse_ends + 32));
+  for (int plid : {1, 3, 4}) {
+    GameRoot& game = player(plid);
+    ASSERT_TRUE(rig.wait([&] { return !game.match.fields.combat.bomb_field.bombs.empty(); }, 1000)) << "game " << plid;
+    ASSERT_TRUE(rig.wait([&] { return game.match.fields.combat.bomb_field.bombs.size() == 2; }, 200))
+        << "game " << plid << " holds only the bomb at (" << game.match.fields.combat.bomb_field.bombs[0].tile.x << ","
+        << game.match.fields.combat.bomb_field.bombs[0].tile.y << ")";
+    std::set<std::pair<int, int>> tiles;
+    for (const rules::Bomb& bomb : game.match.fields.combat.bomb_field.bombs) tiles.insert({bomb.tile.x, bomb.tile.y});
+    EXPECT_EQ(tiles, (std::set<std::pair<int, int>>{{8, 4}, {8, 2}})) << "game " << plid;
+  }
+}
+
 TEST_F(CombatSimulation, ALongMatchClosesInBySuddenDeath) {
   start_match(120, 20000);
   const std::string map = grid_of(*games[0]);
@@ -251,7 +284,8 @@ TEST_F(CombatSimulation, EveryGameHasTheSameDigestAtEveryPointUnderDelaysAndItsR
   std::filesystem::remove_all(recordings);
   const double configured_fuse = games[0]->run.client_config.bomb_exp_time;
   const double fuse = configured_fuse == configured_fuse ? configured_fuse : MatchTuning{}.bomb_exp_time;
-  const rules::ReplayResult replay = rules::replay_recording(recording.str(), static_cast<int64_t>(fuse));
+  const rules::ReplayResult replay = rules::replay_recording(recording.str(), {.bomb_exp_time = static_cast<int64_t>(fuse),
+                                                                                .sudden_death = games[0]->match.sudden_death_timing()});
   size_t replayed = 0;
   for (const rules::ReplayedPoint& point : replay.points) {
     if (point.players.empty()) continue;

@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "client/match/rules/match_clock.h"
 #include "client/match/rules/match_variables.h"
+#include "client/match/rules/pending_flames.h"
 
 namespace boomgrid::rules {
 namespace {
 
 constexpr int64_t fuse = 2000;
 constexpr int64_t start = 100000;  // match_start_timer
+constexpr SuddenDeathSchedule no_sudden_death{};
 
 Bomb bomb_at(int owner, Tile tile, int reach, int64_t exp_tms) {
   return Bomb{.player_id = owner, .tile = tile, .exp_size = reach, .exp_tms = exp_tms, .trap_id = "",
@@ -34,7 +40,7 @@ struct Arena {
     (void)run_bombs(field, grid, tms, nobody, nullptr);
   }
   [[nodiscard]] std::string digest_at(int64_t point, const std::vector<int>& dead = {}) const {
-    const ArenaAtPoint at = arena_at_point(grid, field, point, fuse);
+    const ArenaAtPoint at = arena_at_point(grid, field, point, fuse, no_sudden_death);
     return match_digest(at.grid, at.bombs, dead);
   }
 };
@@ -79,7 +85,7 @@ TEST(MatchDigest, BringsTheArenaToThePointWhateverStepItWasTakenAt) {
   // The bomb at (3, 3) was set off by the flame of (3, 4): gone at the point.
   Arena settled;
   for (const Bomb& b : bombs) settled.drop(b);
-  const ArenaAtPoint at = arena_at_point(settled.grid, settled.field, point, fuse);
+  const ArenaAtPoint at = arena_at_point(settled.grid, settled.field, point, fuse, no_sudden_death);
   ASSERT_EQ(at.bombs.size(), 1u);
   EXPECT_EQ(at.bombs[0].tile, (Tile{7, 4}));
   EXPECT_EQ(at.grid[4][2], empty_block);
@@ -128,7 +134,8 @@ struct Stepper {
   DeathStamps deaths;
   DigestPoints points;
   DigestStepInputs in{.tms = 0, .match_start_timer = start, .own_entry_tms = start, .match_running = true,
-                      .bomb_exp_time = fuse};
+                      .bomb_exp_time = fuse, .sudden_death = {.sudden_death_onset_ms = 120000,
+                                                              .sudden_death_block_interval_ms = 300}};
   // Runs steps of 50 ms from `from` to `to`; the digests they finished.
   std::vector<DigestPoint> run(int64_t from, int64_t to) {
     std::vector<DigestPoint> made;
@@ -198,6 +205,143 @@ TEST(DigestPoints, ANewMatchStartsItsPointsOver) {
   const std::vector<DigestPoint> made = client.run(start + 60020, start + 66600);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].point, start + 65000);
+}
+
+// Sudden death as the clients of one match live it: the creator drops each
+// block in its first step past the block's time, sends its grid and state,
+// and runs its bombs; the others take its maps some hundred milliseconds
+// later; when it leaves, another carries on as creator, after a gap, from
+// the grid and state it last received. Each client steps at its own phase.
+class SuddenDeathMatch {
+ public:
+  static constexpr SuddenDeathTiming timing{.sudden_death_onset_ms = 20000, .sudden_death_block_interval_ms = 300};
+
+  struct Client {
+    int64_t phase = 0;
+    int64_t delay = 0;        // of the creator's messages to it
+    int creator = 0;          // whose messages it takes; itself when it is the creator
+    int64_t leaves_at = INT64_MAX;
+    BlockGrid grid{};
+    BombField field;
+    SuddenDeathState state;
+    DigestPoints points;
+    DeathStamps deaths;
+    size_t messages_taken = 0;
+    std::map<int64_t, std::string> digests;
+  };
+  struct Message {
+    int64_t sent = 0;
+    BlockGrid grid{};
+    SuddenDeathState state;
+  };
+
+  SuddenDeathMatch(const BlockGrid& grid, const std::vector<Bomb>& bombs) : grid_(grid), bombs_(bombs) {}
+
+  Client& add(int64_t phase, int64_t delay, int creator) {
+    Client& client = clients_.emplace_back();
+    client.phase = phase;
+    client.delay = delay;
+    client.creator = creator;
+    client.grid = grid_;
+    for (const Bomb& bomb : bombs_) create_bomb(client.field, bomb, fuse);
+    return client;
+  }
+
+  void run(int64_t from, int64_t to, const std::function<void(int64_t)>& at_each_ms = {}) {
+    for (int64_t tms = from; tms <= to; ++tms) {
+      if (at_each_ms) at_each_ms(tms);
+      for (size_t id = 0; id < clients_.size(); ++id)
+        if ((tms - clients_[id].phase) % match_step_ms == 0 && tms < clients_[id].leaves_at) step(static_cast<int>(id), tms);
+    }
+  }
+
+  std::vector<Client>& clients() { return clients_; }
+
+ private:
+  void step(int id, int64_t tms) {
+    Client& client = clients_[static_cast<size_t>(id)];
+    const DigestStepInputs in{.tms = tms, .match_start_timer = start, .own_entry_tms = start, .match_running = true,
+                              .bomb_exp_time = fuse, .sudden_death = timing};
+    if (const std::optional<DigestPoint> digest = client.points.step(in, client.grid, client.field, client.deaths))
+      client.digests[digest->point] = digest->hex;
+    const bool creator = client.creator == id;
+    if (!creator) {
+      // The creator's maps and state that have arrived, as convert_map_info
+      // and the sudden death variables take them.
+      const std::vector<Message>& sent = outbox_[client.creator];
+      for (; client.messages_taken < sent.size() && sent[client.messages_taken].sent + client.delay <= tms;
+           ++client.messages_taken) {
+        BlockGrid received = sent[client.messages_taken].grid;
+        keep_blocks_awaiting_flames(received, client.grid, client.field.bombs);
+        client.grid = received;
+        client.state = sent[client.messages_taken].state;
+      }
+    }
+    (void)sudden_death_run(client.state, client.grid, tms, start, timing, creator);
+    OwnPlayerState nobody;
+    (void)run_bombs(client.field, client.grid, tms, nobody, nullptr);
+    if (creator) outbox_[id].push_back({tms, client.grid, client.state});
+  }
+
+  BlockGrid grid_;
+  std::vector<Bomb> bombs_;
+  std::vector<Client> clients_;
+  std::map<int, std::vector<Message>> outbox_;
+};
+
+TEST(DigestPoints, AgreeUnderSuddenDeathWhateverBlocksHaveArrived) {
+  // Heavy blocks on the odd tiles; on row 8 the 34th block of the spiral
+  // falls on a light block at (7, 8) 100 ms before the point at 130000, so
+  // only the creator holds it then; a bomb at (4, 8) explodes between every
+  // client's last step and that point and destroys the light block at (6, 8).
+  BlockGrid grid{};
+  for (int y = 1; y < map_size_y; y += 2)
+    for (int x = 1; x < map_size_x; x += 2) grid[y][x] = heavy_block;
+  grid[8][7] = 101;
+  grid[8][6] = 102;
+  grid[0][3] = 103;
+  SuddenDeathMatch match(grid, {bomb_at(2, {4, 8}, 2, start + 29995)});
+  const int64_t leaves = start + 40000;  // the creator goes; the next takes over 700 ms later
+  SuddenDeathMatch::Client& first = match.add(10, 0, 0);
+  first.leaves_at = leaves;
+  match.add(35, 250, 0);  // client 1: takes the maps of the creator of the moment
+  match.add(3, 120, 0);   // client 2: the next creator
+  bool lagging_seen = false;
+  match.run(start, start + 72000, [&](int64_t tms) {
+    auto& clients = match.clients();
+    if (tms == leaves + 700) {
+      clients[2].creator = 2;
+      clients[1].creator = 2;
+      clients[1].messages_taken = 0;
+    }
+    // The receivers' own grids do lag behind the schedule.
+    if (tms % digest_point_interval_ms == 0 && tms > start + 25000 && tms < leaves)
+      lagging_seen = lagging_seen || clients[1].grid != clients[0].grid;
+  });
+  EXPECT_TRUE(lagging_seen);
+
+  const auto& clients = match.clients();
+  int compared = 0;
+  for (const auto& [point, hex] : clients[1].digests) {
+    for (size_t other : {size_t{0}, size_t{2}}) {
+      const auto same_point = clients[other].digests.find(point);
+      if (same_point == clients[other].digests.end()) continue;
+      ++compared;
+      EXPECT_EQ(same_point->second, hex) << "point " << point - start << " clients 1 and " << other;
+    }
+  }
+  EXPECT_GE(compared, 20);
+  // The digests took the blocks: the last point's has all 152 of them, the
+  // one at 130000 the 34 due and the bomb's flame.
+  BlockGrid closed = grid;
+  for (const Tile& tile : sudden_death_tiles_fallen_by(start + 70000, start, SuddenDeathMatch::timing))
+    cell(closed, tile) = sudden_death_block_id;
+  EXPECT_EQ(clients[1].digests.at(start + 70000), match_digest(closed, {}, {}));
+  BlockGrid at_130000 = grid;
+  for (const Tile& tile : sudden_death_tiles_fallen_by(start + 30000, start, SuddenDeathMatch::timing))
+    cell(at_130000, tile) = sudden_death_block_id;
+  at_130000[8][6] = empty_block;
+  EXPECT_EQ(clients[1].digests.at(start + 30000), match_digest(at_130000, {}, {}));
 }
 
 TEST(DigestVariable, ReadersWithoutItStoreItAndReadersWithItCheckIt) {

@@ -95,6 +95,41 @@ TEST(SuddenDeath, StateGoesOutWhenItChangedAndANewCreatorContinuesFromIt) {
   EXPECT_FALSE(apply_sudden_death_variable(follower, "maparr", "1"));
 }
 
+// What the creator's grid holds after each of its steps is what the schedule
+// says had fallen by then: the same tiles, in the same order, at every phase
+// of the creator's steps against the block times.
+TEST(SuddenDeath, TheScheduleHoldsTheCreatorsBlocksAtEveryStep) {
+  for (int64_t phase : {0, 1, 17, 49}) {
+    SuddenDeathState state;
+    BlockGrid grid{};
+    grid[1][1] = heavy_block;
+    grid[0][4] = 105;
+    std::vector<Tile> dropped;
+    for (int64_t tms = onset - 200 + phase; tms <= onset + 160 * timing.sudden_death_block_interval_ms; tms += 50) {
+      if (const SuddenDeathStep step = sudden_death_run(state, grid, tms, match_start, timing, true); step.fallen)
+        dropped.push_back(*step.fallen);
+      // The step at tms dropped every block whose time is before tms.
+      const std::vector<Tile> due = sudden_death_tiles_fallen_by(tms, match_start, timing);
+      ASSERT_EQ(due, dropped) << "phase " << phase << " tms " << tms;
+    }
+    EXPECT_EQ(dropped.size(), 152u);
+  }
+  // A block falls only once the match time is past its time.
+  struct Case {
+    int64_t tms;
+    size_t fallen;
+  };
+  for (const Case c : {Case{onset, 0}, Case{onset + 1, 1}, Case{onset + 500, 1}, Case{onset + 501, 2},
+                       Case{onset + 16 * 500 + 1, 17}, Case{onset + 151 * 500 + 1, 152}, Case{onset + 10'000'000, 152}}) {
+    const std::vector<Tile> fallen = sudden_death_tiles_fallen_by(c.tms, match_start, timing);
+    EXPECT_EQ(fallen.size(), c.fallen) << c.tms - onset;
+    if (c.fallen >= 17) {
+      EXPECT_EQ(fallen[16], (Tile{16, 0}));
+    }
+  }
+  EXPECT_TRUE(sudden_death_tiles_fallen_by(onset + 5000, 0, timing).empty());  // the start is not known
+}
+
 TEST(SuddenDeath, AQuietStepQueuesNothing) {
   SuddenDeathState state;
   BlockGrid grid{};
