@@ -60,9 +60,14 @@ void Match::convert_map_info() {
   set_table(table, "convert_map_info_trigger", 0.0);
   if (std::optional<rules::BlockGrid> grid = rules::read_map_text(table_text(table, "maparr"))) {
     // A whole map (a new match, a newcomer) replaces everything; a changed
-    // one leaves the blocks that bombs lying here are still to destroy.
-    if (!table_is_one(table, "overwrite_map"))
+    // one leaves the blocks that bombs lying here are still to destroy, and
+    // brings back none that this client has already destroyed.
+    if (!table_is_one(table, "overwrite_map")) {
       rules::keep_blocks_awaiting_flames(*grid, fields.block_array, fields.combat.bomb_field.bombs);
+      if (!is_creator())
+        for (int kept = rules::keep_cleared_cells(*grid, fields.block_array); kept > 0; --kept)
+          host_.trace("A block tried to reappear. Prevented that.");
+    }
     fields.block_array = *grid;
     draw_block_array();
   } else {

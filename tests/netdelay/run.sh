@@ -122,7 +122,11 @@ wait_port() {
   return 1
 }
 
-ip netns exec "${tag}s" "$bin/boomgrid-roomd" --listen "$server_ip:$room_port" \
+# The room is recorded whole, so a point the clients disagree on can be
+# watched again (boomgrid --replay).
+mkdir -p "$work/rec"
+ip netns exec "${tag}s" env BOOMGRID_ROOM_RECORD_MAX_BYTES=$((256 * 1024 * 1024)) \
+  "$bin/boomgrid-roomd" --listen "$server_ip:$room_port" --record "$work/rec" \
   >"$work/roomd.out" 2>"$work/roomd.log" &
 ip netns exec "${tag}s" "$bin/boomgrid-webd" --listen "$server_ip:$web_port" \
   --room-servers "$server_ip:$room_port" --data-dir "$work/web" >"$work/webd.out" 2>"$work/webd.log" &
@@ -171,9 +175,9 @@ done
 echo "netdelay: $matches matches in $(($(date +%s) - start)) s"
 
 # Every digest point: what each client sent for it (pl<N>digest=<point>:<hex>).
-# Once sudden death has begun the creator's fallen blocks reach the others in
-# its map a message later, so a point then may find the clients apart: those
-# are counted, the others must agree.
+# Every point must find the clients alike, before sudden death and during it
+# (counted apart, since the fallen blocks reach the others a message later
+# and the digest brings them to the point by the clock).
 status=0
 python3 - "$work" "$players" <<'CHECK' || status=1
 import collections, re, sys
@@ -202,10 +206,31 @@ late = [p for p, by in apart if in_sudden_death(p)]
 odd = [(p, by) for p, by in apart if not in_sudden_death(p)]
 for p, by in odd:
     print(f"netdelay: digest point {p} differs before sudden death: {by}", file=sys.stderr)
+for p, by in apart:
+    if in_sudden_death(p):
+        print(f"netdelay: digest point {p} differs during sudden death: {by}", file=sys.stderr)
 under = len([p for p in compared if in_sudden_death(p)])
 print(f"netdelay: {len(points)} digest points, {len(compared)} compared, {len(whole)} from every client; "
       f"{len(compared) - under} before sudden death, {len(odd)} of them apart; {under} during it, {len(late)} apart")
-sys.exit(1 if odd or not whole else 0)
+sys.exit(1 if apart or not whole else 0)
 CHECK
 echo "netdelay: the room server named a client apart $(grep -c 'match digest' "$work/roomd.log") times"
+
+# The recording watched again: a watcher's digest of every point beside the
+# clients'; where they differ, the replay shows which client went its own way.
+# The players' configuration is the shipped content's.
+# The clients go first, so that the room ends and its file is closed.
+for pid in "${client_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+for pid in "${client_pids[@]}"; do
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+done
+sleep 1
+for recording in "$work"/rec/*.rec; do
+  [ -e "$recording" ] || { echo "netdelay: no recording was written" >&2; status=1; break; }
+  "$bin/boomgrid" --replay "$recording" --replay-instant >"$recording.replay" 2>&1 || status=1
+  watched=$(grep -c '^replay_point=.* players=[0-9]' "$recording.replay" || true)
+  disagreeing=$(grep '^replay_point=.* players=[0-9]' "$recording.replay" | grep -c 'agree=0' || true)
+  echo "netdelay: replay of $(basename "$recording"): $watched points the clients sent, the watcher apart from them at $disagreeing"
+  grep '^replay_point=.* players=[0-9].* agree=0' "$recording.replay" | head -5 >&2 || true
+done
 exit "$status"

@@ -60,7 +60,10 @@ void MatchWatcher::step(int64_t tms) {
   if (table_["convert_map_info_trigger"] == "1" && !table_["maparr"].empty()) {
     table_["convert_map_info_trigger"] = "0";
     if (std::optional<BlockGrid> received = read_map_text(table_["maparr"])) {
-      if (table_["overwrite_map"] != "1") keep_blocks_awaiting_flames(*received, grid_, bombs_.bombs);
+      if (table_["overwrite_map"] != "1") {
+        keep_blocks_awaiting_flames(*received, grid_, bombs_.bombs);
+        keep_cleared_cells(*received, grid_);
+      }
       grid_ = *received;
     }
     table_["overwrite_map"] = "0";

@@ -29,4 +29,16 @@ int keep_blocks_awaiting_flames(BlockGrid& received, const BlockGrid& own, std::
   return kept;
 }
 
+int keep_cleared_cells(BlockGrid& received, const BlockGrid& own) {
+  int kept = 0;
+  for (int y = 0; y < map_size_y; ++y)
+    for (int x = 0; x < map_size_x; ++x) {
+      int& code = received[y][x];
+      if (own[y][x] != empty_block || code == empty_block || code == sudden_death_block_id) continue;
+      code = empty_block;
+      ++kept;
+    }
+  return kept;
+}
+
 }  // namespace boomgrid::rules

@@ -18,4 +18,16 @@ namespace boomgrid::rules {
 // emptied them. Returns how many were kept.
 int keep_blocks_awaiting_flames(BlockGrid& received, const BlockGrid& own, std::span<const Bomb> bombs);
 
+// The other way round: a map the creator sent before its own explosion of a
+// bomb that this client has already exploded still shows the blocks that
+// bomb destroyed. Taken as it is, such a block would be back in the grid,
+// unseen (the reappearance guard keeps its figure away) but stopping the
+// next flame and breaking again with a second pack, until the creator's
+// next map; every digest point in between would find this client apart. A
+// block is never rebuilt during a match, so a cell this client has cleared
+// stays clear in `received`; only a whole map (a new match, a newcomer)
+// brings blocks back, and sudden death blocks, which the creator drops on
+// any cell, pass. Returns how many were kept clear.
+int keep_cleared_cells(BlockGrid& received, const BlockGrid& own);
+
 }  // namespace boomgrid::rules

@@ -235,11 +235,12 @@ MatchVerdict MatchLedger::judge_match(int ordinal) const {
       if (count != 1)
         fault(describe(key) + " created " + std::to_string(count) + " times on game " + std::to_string(view->plid));
     }
-  // A game reads each player's bomb from the table once per step, so when
-  // two bomb messages of one player reach it within one step the first is
-  // overwritten before it is read: the design loses that bomb there. Any
-  // other bomb missing is a fault. From the lost bomb's explosion on, that
-  // game's grid may go its own way (the digests, the packs).
+  // A game takes every bomb from its own message, so a bomb missing where
+  // the same player's next one lies, dropped within a message's spread, is
+  // the old loss of a message overwritten in the table: a fault. Any other
+  // bomb never shown was created and set off within one frame (a flame
+  // reached it in the step it arrived): counted. From then on that game's
+  // grid may go its own way (the digests, the packs).
   for (const BombKey& key : all_bombs)
     for (const GameView* view : views) {
       if (view->bombs_created.contains(key)) continue;
@@ -248,19 +249,15 @@ MatchVerdict MatchLedger::judge_match(int ordinal) const {
         if (other.owner == key.owner && other.type == rules::bomb_type_bomb && other.fuse > key.fuse &&
             other.fuse - key.fuse <= overwrite_window_ms_ && (next == nullptr || other.fuse < next->fuse))
           next = &other;
+      verdict.apart_from = std::min(verdict.apart_from, key.fuse);
       if (key.type == rules::bomb_type_bomb && next != nullptr) {
-        verdict.by_design.push_back(describe(key) + " lost on game " + std::to_string(view->plid) + ", overwritten by " +
-                                    describe(*next) + " dropped " + std::to_string(next->fuse - key.fuse) +
-                                    " ms later");
+        fault(describe(key) + " lost on game " + std::to_string(view->plid) + " beside " + describe(*next) +
+              " dropped " + std::to_string(next->fuse - key.fuse) + " ms later");
         ++verdict.bombs_overwritten;
-        verdict.apart_from = std::min(verdict.apart_from, key.fuse);
         continue;
       }
-      // Not seen in any frame: created and set off within one frame, or lost
-      // another way; counted and printed, as the lost ones above.
       verdict.by_design.push_back(describe(key) + " never shown on game " + std::to_string(view->plid));
       ++verdict.bombs_missing;
-      verdict.apart_from = std::min(verdict.apart_from, key.fuse);
     }
   verdict.bombs = static_cast<int>(all_bombs.size());
 
@@ -324,9 +321,10 @@ MatchVerdict MatchLedger::judge_match(int ordinal) const {
   if (survivors_agree && first.survivors.size() == 1) verdict.winner = *first.survivors.begin();
   if (survivors_agree && first.survivors.size() > 1) fault("the match ended with several players left");
 
-  // Every digest point that several games made holds the same digest. Once
-  // sudden death has begun the creator's fallen blocks reach the others in
-  // its map a message later, so a point then may find them apart: counted.
+  // Every digest point that several games made holds the same digest, under
+  // sudden death too (the digest brings the creator's fallen blocks to the
+  // point by the clock, however late its map reaches the others); the points
+  // under it are counted apart.
   int64_t sudden_death_from = INT64_MAX;
   for (const GameView* view : views)
     if (view->first_fallen_tms > 0) sudden_death_from = std::min(sudden_death_from, view->first_fallen_tms);
@@ -350,8 +348,7 @@ MatchVerdict MatchLedger::judge_match(int ordinal) const {
     }
     if (in_sudden_death) {
       ++verdict.sudden_death_points_apart;
-      verdict.points_apart_allowed.push_back(point);
-      continue;
+      text += " (under sudden death)";
     }
     if (point >= verdict.apart_from) {
       ++verdict.points_apart_after_lost_bomb;

@@ -73,10 +73,10 @@ struct MatchVerdict {
   int ordinal = 0;
   std::vector<std::string> faults;       // what must never happen
   std::vector<std::string> by_design;    // disagreements the design allows
-  // Grids gone apart with no lost bomb and before sudden death: found, not
-  // yet explained; counted and printed so a run shows how often.
+  // Grids gone apart with no lost bomb: found, not yet explained; counted
+  // and printed so a run shows how often.
   std::vector<std::string> unexplained;
-  int bombs_overwritten = 0;             // bombs a game lost to the next message of the same player
+  int bombs_overwritten = 0;             // bombs a game lost beside the next one of the same player (a fault)
   int bombs_missing = 0;                 // bombs a game never showed for another reason
   int64_t apart_from = 0;                // the first lost bomb's explosion, INT64_MAX without one
   int points_apart_after_lost_bomb = 0;  // digest points after it that differ

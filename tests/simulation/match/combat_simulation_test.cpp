@@ -4,6 +4,7 @@
 // by all, the survivors score, at most one is crowned, the creator schedules
 // the next match and it starts everywhere; a long match closes in by sudden
 // death. Pictures in build/screenshots/match.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -177,6 +178,40 @@ TEST_F(CombatSimulation, TwoBombMessagesOfOnePlayerWithinOneStepBothLieOnEveryGa
     std::set<std::pair<int, int>> tiles;
     for (const rules::Bomb& bomb : game.match.fields.combat.bomb_field.bombs) tiles.insert({bomb.tile.x, bomb.tile.y});
     EXPECT_EQ(tiles, (std::set<std::pair<int, int>>{{8, 4}, {8, 2}})) << "game " << plid;
+  }
+}
+
+// A map the creator sent before its own explosion can reach a game after
+// that game's explosion of the same bomb: the blocks it shows stay gone.
+TEST_F(CombatSimulation, ALateMapOfTheCreatorBringsBackNoDestroyedBlock) {
+  start_match(0);
+  lay_out(open_arena({{{2, 0}, 101}, {{3, 0}, 100}}));
+  GameRoot* creator = nullptr;
+  for (GameRoot* game : games)
+    if (game->match.is_creator()) creator = game;
+  ASSERT_NE(creator, nullptr);
+  const std::string map_before = grid_of(*creator);
+  walk(1, key_right, {1, 0});
+  drop_bomb(1);
+  walk(1, key_left, {0, 0});
+  walk(1, key_down, {0, 1});
+  ASSERT_TRUE(no_bombs_anywhere());
+  ASSERT_TRUE(grids_agree());
+  ASSERT_EQ(creator->match.fields.block_array[0][2], rules::empty_block);
+  const auto maps_taken = [&](GameRoot& game) {
+    const std::vector<std::string>& trace = rig.trace_of(game);
+    return std::count(trace.begin(), trace.end(), "CONVERT_MAP_INFO");
+  };
+  std::map<GameRoot*, long> taken_before;
+  for (GameRoot* game : games) taken_before[game] = maps_taken(*game);
+  // The map from before the explosion, as the creator's message carried it.
+  creator->kit.lobbex_transfer_data("&maparr=" + map_before + "&convert_map_info_trigger=1");
+  for (GameRoot* game : games) {
+    if (game == creator) continue;
+    ASSERT_TRUE(rig.wait([&] { return maps_taken(*game) > taken_before[game]; }, 1000)) << "game " << game->kit.plid;
+    EXPECT_EQ(game->match.fields.block_array[0][2], rules::empty_block) << "game " << game->kit.plid;
+    EXPECT_EQ(game->match.fields.block_array[0][3], 100) << "game " << game->kit.plid;
+    EXPECT_EQ(grid_of(*game), grid_of(*creator)) << "game " << game->kit.plid;
   }
 }
 
