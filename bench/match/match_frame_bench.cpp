@@ -45,6 +45,7 @@ class BenchHost final : public MatchHost {
   double random_fraction() override { return std::uniform_real_distribution<double>(0, 1)(random_); }
   [[nodiscard]] MatchRoom room() const override { return {"Bench", 4, 2}; }
   [[nodiscard]] MatchIdentity identity() const override { return {1, "Bench One", 3, 12, "de", 0}; }
+  [[nodiscard]] int room_creator() const override { return 1; }
   [[nodiscard]] MatchTuning tuning() const override {
     MatchTuning tuning;
     tuning.light_block_random = 1;  // a light block on every free cell

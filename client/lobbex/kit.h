@@ -118,6 +118,9 @@ class Kit : public KitFields {
   void lobbex_ask_ping();
   void lx_calculate_ping();
   [[nodiscard]] double lobbex_tms() const;     // the shared clock as a number, 0 until known
+  // The room's creator: its player seated longest, this client included;
+  // 0 while the players seated before this client are not all known.
+  [[nodiscard]] int lx_room_creator() const { return lx_room_seating.creator(); }
   void lobbex_advance_tms(double elapsed_ms);  // between server values, by local time passed
 
   // --- Chat (chat_send.cpp, chat_display.cpp, chat_bar.cpp, word_list_loading.cpp)

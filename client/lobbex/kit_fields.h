@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/lobbex/room_seating.h"
 #include "client/platform/display/display_object.h"
 #include "client/platform/tcp_socket.h"
 #include "client/platform/timer_handle.h"
@@ -37,8 +38,6 @@ inline constexpr int64_t lx_chat_flood_timer_amount = 5000;        // ms of one 
 inline constexpr size_t lx_chat_flood_sample_amount = 3;           // recent texts kept for comparison
 inline constexpr int64_t lx_chat_line_lifetime = 10000;            // ms a line stays over the arena
 inline constexpr int lx_chat_flood_limit = 6;                      // flood score from which chat is refused
-// The room server seats a room's creator in slot 1, so only slot 1 may kick.
-inline constexpr int lx_room_creator_slot = 1;
 
 // The kind of room server: one of the server list file's static rooms, or a
 // dynamic one whose rooms players create. Its texts ("static" and "dynamic"
@@ -138,6 +137,7 @@ struct KitConnectionState {
   bool reconnecting_room_flag = false;
   int lx_reconnection_timeout_counter = 0;
   int plid = 0;
+  RoomSeating lx_room_seating;  // the room's players by seating time: who the creator is
   int64_t temp_socket_ping_holder = 0;  // local ms at which "RI" went out
 
   // The room chosen to join or create (filled by the room list and the

@@ -18,7 +18,11 @@ void Kit::write_lobbex_defaults() {
   static_cast<KitSettings&>(*this) = KitSettings{};
   static_cast<KitConnectionState&>(*this) = KitConnectionState{};
   lx_line_framer.clear();
-  lx_sender_rules["room_creator_kick"] = [](double sender) { return sender == lx_room_creator_slot; };
+  // Only the room's creator kicks (the server drops anyone else's kick too).
+  lx_sender_rules["room_creator_kick"] = [this](double sender) {
+    const int creator = lx_room_creator();
+    return creator != 0 && sender == creator;
+  };
   shared_table["tms"] = std::string(1, '0');
   shared_table["pl0name"] = std::string(1, '*');
   register_kit_fields();

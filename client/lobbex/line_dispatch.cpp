@@ -124,6 +124,7 @@ void Kit::lx_reply_room_situation(std::string_view line) {
 void Kit::lx_reply_room_entered(std::string_view line) {
   plid = kit_int(room_protocol::entered_player(line));
   lx_quick_join_entering = false;
+  lx_room_seating.entered();
   trace("Kit: entered the room as player " + std::to_string(plid));
   lx_start_room_heartbeat();
   if (reconnecting_room_flag) {
@@ -160,13 +161,19 @@ void Kit::lx_reply_server_error(std::string_view line) {
   }
 }
 
+// The seating order changes first, so that the game's handlers already see
+// who the creator is after this line.
 void Kit::lx_reply_player_left(std::string_view line) {
-  game_.lobbex_player_logout_handler(kit_int(room_protocol::left_player(line)));
+  const int player = kit_int(room_protocol::left_player(line));
+  if (player != plid) lx_room_seating.player_left(player);
+  game_.lobbex_player_logout_handler(player);
 }
 
 void Kit::lx_reply_player_entered(std::string_view line) {
   const room_protocol::PlayerEntered entered = room_protocol::entered_details(line);
-  game_.lobbex_player_login_handler(kit_int(entered.player), entered.user_name, kit_number(entered.user_id));
+  const int player = kit_int(entered.player);
+  if (player != plid) lx_room_seating.player_entered(player);
+  game_.lobbex_player_login_handler(player, entered.user_name, kit_number(entered.user_id));
 }
 
 // Players who chose a quick game never see the list, so a room that filled

@@ -1,6 +1,7 @@
 // The shared variable table on the receiving side and the variable messages
 // on the sending side: room-wide messages (with the pending chat and the
 // sender id) and whispers to one player.
+#include <algorithm>
 #include <limits>
 
 #include "client/lobbex/kit.h"
@@ -29,6 +30,11 @@ void Kit::lobbex_getVar(std::string_view text) {
     }
     table.insert_or_assign(std::string(name), std::string(value));
   }
+  // Only the server sends the clock (it drops players' lines that carry it);
+  // its first line after the entry follows the players seated before us.
+  if (!lx_room_seating.complete() && plid != 0 &&
+      std::any_of(pairs.begin(), pairs.end(), [](const room_protocol::Pair& pair) { return pair.name == "tms"; }))
+    lx_room_seating.clock_arrived(plid);
 
   auto chat = table.find("newchat");
   if (chat != table.end() && !chat->second.empty()) {

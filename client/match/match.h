@@ -57,6 +57,8 @@ struct ControlFields {
 
 // One room visit of the match: from lobby_setup entry until the room is left.
 struct MatchFields {
+  // On the room wait screen the room's creator (the player seated longest,
+  // 0 until known); on the match screen the creator rule's choice.
   int room_creator_id = 1;
   bool new_match_flag = false;
   bool loop_running = false;
@@ -121,6 +123,9 @@ class Match {
   void check_for_slot_update();
   void room_creator_handle_player_login(int player);
   void room_creator_handle_player_logout(int player);
+  // Takes the creator role from the room as it changes hands (entry,
+  // the creator's leave), with its controls and a slot list of its own.
+  void follow_room_creator();
   void player_name_combo_listener(int row);
   void rw_start_button_click();
   void rw_kick_player_click(int row);
@@ -253,7 +258,10 @@ class Match {
   // The onset and block interval of the configuration, 0 while unknown.
   [[nodiscard]] rules::SuddenDeathTiming sudden_death_timing() const;
 
-  [[nodiscard]] bool is_creator() const { return host_.identity().plid == fields.room_creator_id; }
+  // 0 is nobody (a creator not known yet), never a player without an id.
+  [[nodiscard]] bool is_creator() const {
+    return fields.room_creator_id != 0 && host_.identity().plid == fields.room_creator_id;
+  }
   [[nodiscard]] rules::Tile own_tile() const;
   [[nodiscard]] DisplayObject* room_wait_panel();
   [[nodiscard]] DisplayObject* match_panel();
@@ -267,6 +275,8 @@ class Match {
   void set_text(std::string_view name, std::string text);
   [[nodiscard]] DisplayObject* find(std::string_view name);
   void refresh_player_rows();
+  void show_creator_controls();
+  void seat_present_players();
   void wire_room_wait_controls();
   void wire_match_controls();
   void update_joystick_picture();

@@ -65,6 +65,10 @@ class MatchHost {
 
   [[nodiscard]] virtual MatchRoom room() const = 0;
   [[nodiscard]] virtual MatchIdentity identity() const = 0;
+  // The room's creator as the room server counts it: the player seated
+  // longest, 0 while not known yet. The room wait screen follows it; the
+  // match screen chooses its own by the creator rule.
+  [[nodiscard]] virtual int room_creator() const = 0;
   [[nodiscard]] virtual MatchTuning tuning() const = 0;
 
   // Whether the match still plays; the connection's give-up and the

@@ -1,7 +1,10 @@
 // The room wait screen: the room's players gather in slot rows, the creator
-// (slot 1) seats arrivals, reorders the rows, kicks and starts; the others
-// show what it announces. Its panel sits in the lobby scene over the lobby's
+// (the player seated longest, as the room server counts it) seats arrivals,
+// reorders the rows, kicks and starts; the others show what it announces.
+// When the creator leaves, the next one seated takes the role over here. Its panel sits in the lobby scene over the lobby's
 // widgets while the screen is shown.
+#include <algorithm>
+
 #include "client/match/match.h"
 #include "client/match/wire_values.h"
 #include "client/platform/display/controls.h"
@@ -57,7 +60,10 @@ void Match::room_wait_entry() {
   if (DisplayObject* caption = find("txt_start_game")) caption->touch_enabled = false;
   // 2.-3.
   wait = RoomWaitFields{};
-  fields.room_creator_id = 1;
+  // Not slot 1: a latecomer may get slot 1 after its first holder left. The
+  // room names the creator once the players seated before us are known,
+  // which is after this entry (follow_room_creator).
+  fields.room_creator_id = host_.room_creator();
   SharedTable& table = host_.table();
   set_table(table, "player_slots_updated", 0.0);
   set_table(table, "room_creator_kick", 0.0);
@@ -97,8 +103,6 @@ void Match::create_room_wait_screen() {
   if (holder == nullptr) return;
   holder->remove_all_children();
   wait.player_slot_array = empty_slots(room.player_limit);
-  const bool creator = is_creator();
-  show_named("rw_start_button", creator);
   for (int slot = 1; slot <= room.player_limit; ++slot) {
     DisplayPtr row = host_.create_symbol("rw_player_item", "rw_player_item_" + std::to_string(slot));
     if (!row) return;
@@ -108,17 +112,58 @@ void Match::create_room_wait_screen() {
     if (DisplayObject* number = row->find("slot_number")) number->goto_and_stop(slot);
     row->goto_and_stop(row_look_waiting);
     if (auto* name = row->find_as<TextField>("player_name")) name->set_text(host_.lang("waiting_player"));
-    DisplayObject* combo = row->find("player_name_combo");
-    DisplayObject* kick = row->find("rw_kick_player");
-    if (combo != nullptr) combo->visible = creator;
-    if (kick != nullptr) kick->visible = creator;
-    if (creator) {
-      if (kick != nullptr) kick->on_release = [this, slot](TouchEvent&) { rw_kick_player_click(slot); };
-      if (auto* box = dynamic_cast<ComboBox*>(combo)) box->on_change = [this, slot] { player_name_combo_listener(slot); };
-    }
+    if (DisplayObject* kick = row->find("rw_kick_player"))
+      kick->on_release = [this, slot](TouchEvent&) { rw_kick_player_click(slot); };
+    if (auto* box = dynamic_cast<ComboBox*>(row->find("player_name_combo")))
+      box->on_change = [this, slot] { player_name_combo_listener(slot); };
     wait.rw_player_item_array.push_back(row->handle());
     holder->add_child(std::move(row));
   }
+  show_creator_controls();
+}
+
+// The start button and each row's combo box and kick button: the creator's
+// alone. Their handlers ask again, so hidden ones would do nothing either.
+void Match::show_creator_controls() {
+  const bool creator = is_creator();
+  show_named("rw_start_button", creator);
+  for (const DisplayHandle& handle : wait.rw_player_item_array) {
+    DisplayPtr row = handle.lock();
+    if (!row) continue;
+    if (DisplayObject* combo = row->find("player_name_combo")) combo->visible = creator;
+    if (DisplayObject* kick = row->find("rw_kick_player")) kick->visible = creator;
+  }
+}
+
+void Match::follow_room_creator() {
+  if (!host_.on_room_wait()) return;
+  const int creator = host_.room_creator();
+  if (creator == fields.room_creator_id) return;
+  const bool was_creator = is_creator();
+  // The list the old creator sent last, if this frame has not taken it yet.
+  if (!was_creator) check_player_slot_announce();
+  fields.room_creator_id = creator;
+  if (was_creator == is_creator()) return;
+  host_.trace(is_creator() ? "Room wait: this client is the room's creator now"
+                           : "Room wait: player " + std::to_string(creator) + " is the room's creator now");
+  show_creator_controls();
+  if (!is_creator()) return;
+  seat_present_players();
+  room_creator_announce_player_teams();
+}
+
+// The new creator's slot list: the last one announced, without players who
+// have left, with everyone present who is not in it yet (each in the
+// lowest empty slot, by id).
+void Match::seat_present_players() {
+  SlotList& slots = wait.player_slot_array;
+  const auto online = [this](int id) {
+    return id >= 0 && id <= max_player_id && fields.online_players_array[static_cast<size_t>(id)];
+  };
+  for (size_t slot = 1; slot < slots.size(); ++slot)
+    if (slots[slot] != 0 && !online(slots[slot])) slots[slot] = 0;
+  for (int id = 1; id <= max_player_id; ++id)
+    if (online(id) && std::find(slots.begin() + 1, slots.end(), id) == slots.end()) seat_player(slots, id);
 }
 
 void Match::RoomWaitEnterFrame() {
@@ -126,6 +171,7 @@ void Match::RoomWaitEnterFrame() {
     if (DisplayObject* panel = room_wait_panel()) panel->clear_enter_frame();
     return;
   }
+  follow_room_creator();
   rw_player_counter();
   check_start_animation();
   if (!is_creator()) {
@@ -224,17 +270,19 @@ void Match::refresh_player_rows() {
 }
 
 void Match::room_creator_handle_player_login(int player) {
+  follow_room_creator();
   if (!is_creator() || !host_.on_room_wait()) return;
   if (seat_player(wait.player_slot_array, player)) room_creator_announce_player_teams();
 }
 
 void Match::room_creator_handle_player_logout(int player) {
+  follow_room_creator();
   if (!is_creator() || !host_.on_room_wait()) return;
   if (unseat_player(wait.player_slot_array, player)) room_creator_announce_player_teams();
 }
 
 void Match::player_name_combo_listener(int row) {
-  if (row < 1 || static_cast<size_t>(row) > wait.rw_player_item_array.size()) return;
+  if (!is_creator() || row < 1 || static_cast<size_t>(row) > wait.rw_player_item_array.size()) return;
   DisplayPtr item = wait.rw_player_item_array[static_cast<size_t>(row) - 1].lock();
   auto* combo = item ? dynamic_cast<ComboBox*>(item->find("player_name_combo")) : nullptr;
   if (combo == nullptr || combo->selected_index < 0) return;

@@ -35,6 +35,8 @@ class ReplayMatchHost final : public MatchHost {
 
   [[nodiscard]] MatchRoom room() const override { return shown_room; }
   [[nodiscard]] MatchIdentity identity() const override;
+  // Nobody: the watcher is never the room's creator on the room wait screen.
+  [[nodiscard]] int room_creator() const override { return 0; }
   [[nodiscard]] MatchTuning tuning() const override { return content_.tuning; }
   [[nodiscard]] bool game_active() const override { return true; }
   void set_game_active(bool) override {}

@@ -28,6 +28,7 @@ class GameMatchHost final : public MatchHost {
   [[nodiscard]] MatchRoom room() const override {
     return {game_.kit.lx_selected_room_name, game_.kit.lx_selected_room_player_limit, game_.kit.lx_selected_room_map_id};
   }
+  [[nodiscard]] int room_creator() const override { return game_.kit.lx_room_creator(); }
   [[nodiscard]] MatchIdentity identity() const override {
     MatchIdentity me;
     me.plid = game_.kit.plid;

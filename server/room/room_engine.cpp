@@ -31,6 +31,13 @@ int Room::lowest_free_slot() const {
   return 0;
 }
 
+const Client* Room::creator() const {
+  const Client* longest = nullptr;
+  for (const Client* present : slots)
+    if (present != nullptr && (longest == nullptr || present->seat_number < longest->seat_number)) longest = present;
+  return longest;
+}
+
 RoomEngine::RoomEngine(RoomSettings settings, Outlet& outlet, LogSink log)
     : settings_(std::move(settings)), outlet_(outlet), log_(std::move(log)) {}
 

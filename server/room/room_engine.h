@@ -42,6 +42,9 @@ struct Client {
   RoomId room = 0;      // 0 while in the lobby
   Room* seat_room = nullptr;  // that room while seated (rooms live in a node-based map), so relaying needs no look-up
   int slot = 0;         // 1-based while seated
+  // When it took its seat, counted over the whole server (a re-entry is a new
+  // seat): a room's creator is its player seated longest.
+  std::uint64_t seat_number = 0;
   std::int64_t user_id = 0;
   std::string user_name;
   std::uint64_t dropped_lines = 0;  // failed envelope or sender checks
@@ -74,6 +77,10 @@ struct Room {
 
   [[nodiscard]] int player_limit() const { return static_cast<int>(slots.size()); }
   [[nodiscard]] int lowest_free_slot() const;
+  // The player seated longest: the room's maker until it leaves, then the
+  // next one seated, and so on. Only it may kick or describe the room. The
+  // game clients count the same from the order of the "J" and "P" lines.
+  [[nodiscard]] const Client* creator() const;
 };
 
 class RoomEngine {
@@ -159,6 +166,7 @@ class RoomEngine {
   Millis next_digest_settle_at_ = 0;
   std::vector<DigestVerdict> verdicts_;  // reused by the digest referee
   RoomId next_room_id_ = 1;
+  std::uint64_t next_seat_number_ = 1;
   std::size_t players_ = 0;
   std::string relay_buffer_;  // reused: one copy of a relayed line per line, not per receiver
   std::vector<ConnectionId> receivers_;        // reused by relay

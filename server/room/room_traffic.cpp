@@ -1,5 +1,7 @@
 // Seating, leaving, and the lines of seated players: room-wide lines, whispers,
 // heartbeats and dynamic room arguments.
+#include <algorithm>
+
 #include "common/hash_envelope.h"
 #include "server/room/room_engine.h"
 
@@ -21,17 +23,26 @@ void RoomEngine::seat(Client& client, Room& room, int slot, std::int64_t user_id
   client.slot = slot;
   client.user_id = user_id;
   client.user_name = user_name;
+  client.seat_number = next_seat_number_++;
 
   // The newcomer learns its slot first: it reads every "J" against its own id.
   outlet_.send(client.id, wire(line_of(Line::entered, {std::to_string(slot)}), true));
   std::string arrival =
       wire(line_of(Line::player_entered, {std::to_string(slot), std::to_string(user_id), client.user_name}), true);
-  for (Client* present : room.slots) {
-    if (present == nullptr || present == &client) continue;
-    outlet_.send(client.id, wire(line_of(Line::player_entered, {std::to_string(present->slot),
-                                                                std::to_string(present->user_id), present->user_name}),
+  // The others longest seated first, so that the newcomer knows who the
+  // room's creator is and who takes the role after it; the clock line after
+  // them tells it that they were all.
+  std::vector<const Client*> present;
+  present.reserve(room.slots.size());
+  for (const Client* other : room.slots)
+    if (other != nullptr && other != &client) present.push_back(other);
+  std::sort(present.begin(), present.end(),
+            [](const Client* a, const Client* b) { return a->seat_number < b->seat_number; });
+  for (const Client* other : present) {
+    outlet_.send(client.id, wire(line_of(Line::player_entered, {std::to_string(other->slot),
+                                                                std::to_string(other->user_id), other->user_name}),
                                  true));
-    outlet_.send(present->id, arrival);
+    outlet_.send(other->id, arrival);
   }
   outlet_.send(client.id, clock_line(now));
   if (recording_) recording_->room_line(room.id, room.arguments, now, "J " + std::to_string(slot));
@@ -142,6 +153,13 @@ void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_v
   }
   if (sender.seat_room == nullptr) return;
   const Room& room = *sender.seat_room;
+  // Only the creator kicks. Slot 1 is not enough: a latecomer gets it once
+  // its first holder has left, and an older client obeys any kick from slot 1.
+  const bool kicks = room_protocol::last_value(payload, "room_creator_kick") == "1";
+  if (kicks && room.creator() != &sender) {
+    drop_line(sender, "kick not from the creator");
+    return;
+  }
   // A kick aimed at an empty slot names slot 0; such whispers reach nobody.
   if (parsed->target < 1 || parsed->target > room.player_limit()) return;
   Client* target = room.slots[static_cast<size_t>(parsed->target - 1)];
@@ -151,7 +169,7 @@ void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_v
   deliver(*target, relay_buffer_, now);
   // The creator's kick: the kicked client leaves by itself once it reads the
   // whisper, and the seat is taken away now so it cannot stay and play on.
-  if (sender.slot == 1 && target != &sender && room_protocol::last_value(payload, "room_creator_kick") == "1") kick(*target, now);
+  if (kicks && target != &sender) kick(*target, now);
 }
 
 void RoomEngine::kick(Client& target, Millis now) {
@@ -164,7 +182,8 @@ void RoomEngine::kick(Client& target, Millis now) {
 void RoomEngine::store_dynamic_arguments(Client& sender, std::string_view arguments) {
   // They travel as one field of every room list entry, and only the room's
   // creator may describe its room (this game never sends them at all).
-  if (sender.slot != 1 || arguments.size() > settings_.max_dynamic_arguments ||
+  if (sender.seat_room == nullptr || sender.seat_room->creator() != &sender ||
+      arguments.size() > settings_.max_dynamic_arguments ||
       arguments.find_first_of(" |") != std::string_view::npos) {
     drop_line(sender, "room arguments");
     return;

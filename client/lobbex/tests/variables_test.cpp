@@ -33,12 +33,42 @@ TEST_F(VariablesTest, PiecesWithoutEqualsAreSkippedAndValuesCutAtTheFirstEquals)
 }
 
 TEST_F(VariablesTest, KickCountsOnlyFromTheRoomCreator) {
+  // The room as the server tells a newcomer in slot 2: Carol (slot 3) is
+  // seated longest, then Dan (slot 4); slot 1 is free. Then a latecomer
+  // takes slot 1, and Carol leaves.
+  // The kit's own rule alone: off the room wait screen, where a kick acts,
+  // the match's check would hold it to the match's creator as well.
+  game.kit.lx_pair_check = nullptr;
+  for (const char* line : {"OK 2", "J 3 30 Carol", "J 4 40 Dan"}) game.kit.convert_socket_message(line);
+  EXPECT_EQ(game.kit.lx_room_creator(), 0) << "not known before the clock closes the list";
   game.kit.lobbex_getVar("&room_creator_kick=1&thispl=3&");
-  EXPECT_EQ(entry("room_creator_kick"), std::nullopt);
-  game.kit.lobbex_getVar("&room_creator_kick=1&x=1");
-  EXPECT_EQ(entry("room_creator_kick"), std::nullopt) << "no sender at all";
-  game.kit.lobbex_getVar("&room_creator_kick=1&thispl=1&");
-  EXPECT_EQ(entry("room_creator_kick"), "1");
+  EXPECT_EQ(entry("room_creator_kick"), std::nullopt) << "before the creator is known";
+  game.kit.convert_socket_message("&tms=1766624000000");
+  game.kit.convert_socket_message("J 1 50 Late Owl");
+
+  struct Case {
+    const char* after;  // a server line first, "" for none
+    const char* kick;
+    bool counts;
+    int creator;
+  };
+  const Case cases[] = {
+      {"", "&room_creator_kick=1&thispl=1&", false, 3},    // slot 1, but the newest
+      {"", "&room_creator_kick=1&x=1", false, 3},          // no sender at all
+      {"", "&room_creator_kick=1&thispl=4&", false, 3},
+      {"", "&room_creator_kick=1&thispl=3&", true, 3},
+      {"P 3", "&room_creator_kick=1&thispl=3&", false, 4},  // the role passes to Dan
+      {"", "&room_creator_kick=1&thispl=4&", true, 4},
+      {"P 4", "&room_creator_kick=1&thispl=1&", false, 2},  // then to this client, not to slot 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.after) + " " + c.kick);
+    if (*c.after != '\0') game.kit.convert_socket_message(c.after);
+    game.kit.shared_table.erase("room_creator_kick");
+    game.kit.lobbex_getVar(c.kick);
+    EXPECT_EQ(entry("room_creator_kick"), c.counts ? std::optional<std::string>("1") : std::nullopt);
+    EXPECT_EQ(game.kit.lx_room_creator(), c.creator);
+  }
 }
 
 TEST_F(VariablesTest, ChatOnArrival) {

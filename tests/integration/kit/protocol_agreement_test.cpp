@@ -66,6 +66,10 @@ struct ClientReading {
 ClientReading client_reading(KitRig& rig, const std::string& line) {
   GameRoot& game = rig.add_client("Receiver", 102);
   game.kit.plid = receiver_plid;
+  // What its entry lines told it: the sender made the room (its kick counts).
+  game.kit.lx_room_seating.entered();
+  game.kit.lx_room_seating.player_entered(sender_slot);
+  game.kit.lx_room_seating.clock_arrived(receiver_plid);
   game.kit.shared_table.clear();
   game.kit.convert_socket_message(line);
   ClientReading reading;

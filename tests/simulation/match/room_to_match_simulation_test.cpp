@@ -104,7 +104,8 @@ class RoomToMatch : public ::testing::Test {
 TEST_F(RoomToMatch, FourPlayersMeetStartAndWalkTheSameArena) {
   GameRoot& creator = join("Red Fox", -801);
   ASSERT_EQ(creator.kit.plid, 1);
-  EXPECT_TRUE(LobbyRig::shown(creator, "rw_start_button"));
+  // Its creator role is known from the room's first clock line, a frame on.
+  EXPECT_TRUE(rig.wait([&] { return LobbyRig::shown(creator, "rw_start_button"); }, 1000));
   // Alone, the creator cannot start.
   rig.wait([] { return false; }, 2500);
   ASSERT_TRUE(rig.tap(creator, "rw_start_button"));
