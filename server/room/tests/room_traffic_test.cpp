@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "room_test_support.h"
 
 namespace boomgrid::room::testing {
@@ -79,6 +81,55 @@ TEST_F(RoomTraffic, ALeaversSlotGoesToTheNextArrival) {
   harness.close(bob);
   ConnectionId erin = join(1, "5 Erin");
   EXPECT_EQ(received(erin), (Lines{"OK 2", "J 1 1 Alice", "J 3 -7 Carol", "J 4 4 Dave"}));
+}
+
+// The creator is the player seated longest, not whoever holds slot 1: once
+// Alice leaves, Bob is; a latecomer in her slot is the newest. A newcomer
+// hears of the others in the order they took their seats.
+TEST_F(RoomTraffic, OnlyThePlayerSeatedLongestKicksOrDescribesTheRoom) {
+  fill_three();
+  harness.close(alice);
+  ConnectionId dave = join(1, "4 Dave");
+  EXPECT_EQ(received(dave), (Lines{"OK 1", "J 2 1043 Bob Stone", "J 3 -7 Carol"}));
+  harness.close(bob);
+  ConnectionId erin = join(1, "5 Erin");
+  EXPECT_EQ(received(erin), (Lines{"OK 2", "J 3 -7 Carol", "J 1 4 Dave"}));  // Carol, the creator, first
+  drain({carol, dave, erin});
+
+  // Kicks and room descriptions from Dave (slot 1) and Erin reach nobody
+  // and change nothing.
+  harness.send_line(dave, seal("/W 3 &room_creator_kick=1&thispl=1&"));
+  harness.send_line(dave, seal("/DRA team1count=4&"));
+  harness.send_line(erin, seal("/W 1 &room_creator_kick=1&thispl=2&"));
+  EXPECT_EQ(received(carol), (Lines{}));
+  EXPECT_EQ(received(dave), (Lines{}));
+  EXPECT_EQ(harness.core().status().players, 3u);
+  EXPECT_FALSE(harness.closed_by_server(dave));
+  const std::string marker = room_line("&pl1x=1", 1);
+  harness.send_line(dave, marker);
+  EXPECT_EQ(harness.take_lines(carol), (Lines{marker}));
+  EXPECT_EQ(harness.take_lines(erin), (Lines{marker}));
+  const auto logged = [&](std::string_view text) {
+    return std::ranges::any_of(harness.log_lines(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged("dropped a line: kick not from the creator"));
+  EXPECT_FALSE(logged("kicked from room"));
+
+  // Carol's kick and description count.
+  harness.send_line(carol, seal("/DRA team1count=3&"));
+  harness.send_line(carol, seal("/W 1 &room_creator_kick=1&thispl=3&"));
+  EXPECT_EQ(received(dave), (Lines{"/W 1 &room_creator_kick=1&thispl=3&"}));
+  EXPECT_EQ(received(erin), (Lines{"P 1"}));
+  EXPECT_TRUE(logged("kicked from room 1"));
+  ConnectionId poll = greeted();
+  harness.send_line(poll, "RI");
+  EXPECT_EQ(payloads(poll), (Lines{"RI D2 1 2 " + room_arguments(4) + " team1count=3&", "R?"}));
+
+  // Carol leaves: Erin is the creator now, though Dave's slot 1 is free again.
+  harness.close(carol);
+  harness.send_line(erin, seal("/DRA team1count=2&"));
+  harness.send_line(poll, "RI");
+  EXPECT_EQ(payloads(poll), (Lines{"RI D2 1 1 " + room_arguments(4) + " team1count=2&", "R?"}));
 }
 
 TEST_F(RoomTraffic, TheLastLeaverEndsTheRoom) {

@@ -178,6 +178,42 @@ TEST(RoomServerAbuse, ASeatedPlayerCannotForgeTheClockASecondSeatOrStayAfterAKic
   EXPECT_TRUE(server.wait_for_log("user already seated in room 1"));
 }
 
+// Slot 1 is not the creator's by itself: after the room's maker left, a
+// latecomer gets it, and its kick is dropped; the player seated longest
+// kicks it instead.
+TEST(RoomServerAbuse, ALatecomerInSlotOneCannotKickTheRoomsCreatorCan) {
+  RoomServerProcess server({{"hash_salt", salt}, {"kick_grace_ms", "60000"}});
+  auto maker = seated(server, 0, 1, "1 Alice");
+  auto bob = seated(server, 1, 2, "2 Bob");
+  auto carol = seated(server, 1, 3, "3 Carol");
+  maker->send_line("Q");
+  EXPECT_TRUE(maker->closed_by_server());
+  EXPECT_EQ(next_payload(*bob), "J 3 3 Carol");
+  EXPECT_EQ(next_payload(*bob), "P 1");
+  EXPECT_EQ(next_payload(*carol), "P 1");
+
+  auto late = greeted(server);
+  late->send_line("1 4 Late Owl");
+  EXPECT_EQ(opened(late->read_line()), "OK 1");
+  EXPECT_EQ(opened(late->read_line()), "J 2 2 Bob");
+  EXPECT_EQ(opened(late->read_line()), "J 3 3 Carol");
+  EXPECT_EQ(next_payload(*bob), "J 1 4 Late Owl");
+  EXPECT_EQ(next_payload(*carol), "J 1 4 Late Owl");
+
+  late->send_line(sealed("/W 2 &room_creator_kick=1&thispl=1&"));
+  const std::string marker = sealed("&pl1x=1&thispl=1&");
+  late->send_line(marker);
+  EXPECT_EQ(next_payload(*bob), "&pl1x=1&thispl=1&");  // the kick, sent first, never reached Bob
+  EXPECT_EQ(next_payload(*carol), "&pl1x=1&thispl=1&");
+  EXPECT_TRUE(server.wait_for_log("dropped a line: kick not from the creator"));
+
+  bob->send_line(sealed("/W 1 &room_creator_kick=1&thispl=2&"));
+  EXPECT_EQ(next_payload(*late), "/W 1 &room_creator_kick=1&thispl=2&");
+  EXPECT_EQ(next_payload(*carol), "P 1");
+  EXPECT_TRUE(server.wait_for_log("kicked from room 1"));
+  EXPECT_EQ(server.stop(), 0) << server.log_text();
+}
+
 TEST(RoomServerAbuse, ControlBytesFromClientsAreEscapedInTheLog) {
   RoomServerProcess server(std::map<std::string, std::string>{{"min_client_version", "50"}});
   auto client = greeted(server);

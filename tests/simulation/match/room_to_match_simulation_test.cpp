@@ -5,6 +5,7 @@
 // watches and plays the next match; a last player alone stops the clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "client/match/rules/arena_grid.h"
@@ -12,6 +13,8 @@
 #include "client/match/wire_values.h"
 #include "client/platform/display/controls.h"
 #include "client/platform/display/text_field.h"
+#include "common/room_protocol.h"
+#include "server/room/room_recording.h"
 #include "tests/simulation/lobby/lobby_rig.h"
 
 namespace boomgrid::lobby_testing {
@@ -36,6 +39,28 @@ const std::vector<Step>& path_of(int plid) {
 }
 
 double entry(const GameRoot& game, std::string_view name) { return table_number(game.kit.shared_table, name); }
+
+// Every room-wide line the room server relayed, as it relayed it.
+class RelayedLines final : public room::RoomRecording {
+ public:
+  void room_line(room::RoomId, std::string_view, room::Millis, std::string_view line) override {
+    lines_.emplace_back(line);
+  }
+  void room_ended(room::RoomId) override {}
+  // Whether player `plid` sent a line holding the pair `name`=1.
+  [[nodiscard]] bool sent(int plid, std::string_view name) const {
+    return std::ranges::any_of(lines_, [&](const std::string& line) {
+      return room_protocol::sent_by(line, plid) && room_protocol::last_value(line, name) == "1";
+    });
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+bool logged(const MemoryRoomServer& server, std::string_view text) {
+  return std::ranges::any_of(server.log(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
 
 class RoomToMatch : public ::testing::Test {
  protected:
@@ -313,11 +338,30 @@ TEST_F(RoomToMatch, CreatorHandOverLatecomerAndTheLastPlayerAlone) {
   }));
   GameRoot& creator = *games[static_cast<size_t>(expected - 2)];
 
-  // A latecomer, long after the match began, takes the free slot and watches.
+  // A latecomer, long after the match began, takes the free slot 1 and
+  // watches. On its way through the room wait screen it is not the creator
+  // (the room's is the player seated longest): no start button, no slot
+  // list or start of its own; the match's creator moves it on.
   rig.wait([] { return false; }, 6000);
-  GameRoot& late = join("Late Owl", -805);
+  RelayedLines relayed;
+  rig.rooms[0]->set_recording(&relayed);
+  GameRoot& late = rig.add_game();
+  bool late_acted_as_creator = false;
+  rig.after_frame = [&] {
+    if (late.current_screen() == Screen::room_wait && (LobbyRig::shown(late, "rw_start_button") || late.match.is_creator()))
+      late_acted_as_creator = true;
+  };
+  ASSERT_TRUE(rig.enter_lobby(late, "Late Owl", -805, true));
+  ASSERT_TRUE(rig.wait([&] { return late.current_screen() == Screen::room_wait; }, 30000));
   ASSERT_EQ(late.kit.plid, 1);
   ASSERT_TRUE(rig.wait([&] { return late.current_screen() == Screen::match; }, 5000));
+  rig.after_frame = nullptr;
+  EXPECT_FALSE(late_acted_as_creator);
+  EXPECT_EQ(late.kit.lx_room_creator(), 2);  // seated second, right after the first one, who left
+  EXPECT_FALSE(relayed.sent(1, "player_slots_updated"));
+  EXPECT_FALSE(relayed.sent(1, "start_the_game"));
+  EXPECT_TRUE(relayed.sent(creator.kit.plid, "start_the_game"));
+  rig.rooms[0]->set_recording(nullptr);
   ASSERT_TRUE(rig.wait([&] { return entry(late, pl(1, "spectator")) == 1; }, 5000));
   ASSERT_TRUE(rig.wait([&] { return all(games, [](GameRoot& g) { return entry(g, pl(1, "spectator")) == 1; }); }));
   // Watching, it is not counted alive, and the others hide its figure.
@@ -325,6 +369,16 @@ TEST_F(RoomToMatch, CreatorHandOverLatecomerAndTheLastPlayerAlone) {
   EXPECT_FALSE(LobbyRig::shown(creator, "bg.player_1"));
   EXPECT_TRUE(LobbyRig::shown(late, "gui_please_wait_for_next_match"));
   EXPECT_TRUE(rig.screenshot(late, "match_spectator"));
+
+  // Its kick, as a game that takes slot 1 for the creator's would send it,
+  // is dropped by the room server: the match's creator plays on.
+  late.kit.lobbex_transfer_whisper_data("&room_creator_kick=1", creator.kit.plid);
+  rig.wait([] { return false; }, 1500);
+  EXPECT_TRUE(logged(*rig.rooms[0], "kick not from the creator"));
+  EXPECT_FALSE(logged(*rig.rooms[0], "kicked from room"));
+  EXPECT_EQ(rig.rooms[0]->status().players, 4u);
+  EXPECT_EQ(creator.current_screen(), Screen::match);
+  EXPECT_EQ(entry(creator, "room_creator_kick"), 0);
 
   // Two leave: the creator is alone alive, the match ends, the next one
   // starts with the latecomer playing.
@@ -349,6 +403,69 @@ TEST_F(RoomToMatch, CreatorHandOverLatecomerAndTheLastPlayerAlone) {
   EXPECT_EQ(LobbyRig::text_of(creator, "txt_match_timer"), timer);
   EXPECT_EQ(*creator.fields().print("game_state"), "2");
   EXPECT_TRUE(rig.screenshot(creator, "match_not_enough_players"));
+}
+
+// The creator leaves while everyone waits: the player seated longest after it
+// takes the role over (its controls, the slot list without the leaver), not
+// the latecomer who then lands in the freed slot 1. The latecomer shows what
+// the new creator announces, and its kick goes nowhere; the new creator's
+// kick and start work.
+TEST_F(RoomToMatch, TheRoomWaitPassesToTheLongestSeatedNotToASlotOneLatecomer) {
+  GameRoot& maker = join("Red Fox", -821);
+  GameRoot& jay = join("Blue Jay", -822);
+  GameRoot& elk = join("Green Elk", -823);
+  ASSERT_TRUE(rig.wait([&] { return slots(jay) == "1,2,3,0" && slots(elk) == "1,2,3,0"; }));
+  EXPECT_TRUE(LobbyRig::shown(maker, "rw_start_button"));
+  EXPECT_FALSE(LobbyRig::shown(jay, "rw_start_button"));
+
+  ASSERT_TRUE(rig.tap(maker, "gui_exit_button"));
+  ASSERT_TRUE(rig.wait([&] { return maker.current_screen() == Screen::room_list; }));
+  ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(jay, "rw_start_button") && slots(elk) == "0,2,3,0"; }));
+  EXPECT_EQ(slots(jay), "0,2,3,0");
+  EXPECT_TRUE(LobbyRig::shown(jay, "rw_player_item_3.rw_kick_player"));
+  EXPECT_FALSE(LobbyRig::shown(elk, "rw_start_button"));
+
+  RelayedLines relayed;  // from the latecomer's arrival on
+  rig.rooms[0]->set_recording(&relayed);
+  GameRoot& late = join("Late Owl", -824);
+  ASSERT_EQ(late.kit.plid, 1);
+  // The new creator seats it in the lowest empty slot; everyone shows that.
+  ASSERT_TRUE(rig.wait([&] { return all({&jay, &elk, &late}, [&](GameRoot& g) { return slots(g) == "1,2,3,0"; }); }));
+  rig.wait([] { return false; }, 1000);
+  EXPECT_EQ(late.match.fields.room_creator_id, 2);
+  EXPECT_FALSE(LobbyRig::shown(late, "rw_start_button"));
+  EXPECT_FALSE(LobbyRig::shown(late, "rw_player_item_2.rw_kick_player"));
+  EXPECT_FALSE(LobbyRig::shown(late, "rw_player_item_2.player_name_combo"));
+  EXPECT_EQ(LobbyRig::text_of(late, "rw_player_item_2.player_name"), "Blue Jay");
+  EXPECT_FALSE(relayed.sent(1, "player_slots_updated"));
+  ASSERT_TRUE(rig.wait([&] { return !LobbyRig::shown(late, "gui_room_wait_screen_loading"); }, 3000));
+  EXPECT_TRUE(rig.screenshot(late, "room_wait_latecomer_in_slot_1"));
+  EXPECT_TRUE(rig.screenshot(jay, "room_wait_creator_after_hand_over"));
+
+  // The latecomer's kick is dropped by the room server; Green Elk stays.
+  late.kit.lobbex_transfer_whisper_data("&room_creator_kick=1", elk.kit.plid);
+  rig.wait([] { return false; }, 1000);
+  EXPECT_TRUE(logged(*rig.rooms[0], "kick not from the creator"));
+  EXPECT_EQ(elk.current_screen(), Screen::room_wait);
+  EXPECT_EQ(rig.rooms[0]->status().players, 3u);
+
+  // The creator's kick: Green Elk goes back to the room list, its row empties.
+  ASSERT_TRUE(rig.tap(jay, "rw_player_item_3.rw_kick_player"));
+  ASSERT_TRUE(rig.wait([&] { return elk.current_screen() == Screen::room_list; }));
+  ASSERT_TRUE(rig.wait([&] { return slots(jay) == "1,2,0,0" && slots(late) == "1,2,0,0"; }));
+
+  // The creator's start takes both to the match, on the creator's map.
+  ASSERT_TRUE(rig.wait([&] { return late.kit.lobbex_tms() != 0 && jay.kit.lobbex_tms() != 0; }));
+  ASSERT_TRUE(rig.tap(jay, "rw_start_button"));
+  ASSERT_TRUE(rig.wait([&] {
+    return all({&jay, &late}, [](GameRoot& g) { return g.current_screen() == Screen::match && g.match.fields.online_player_amount == 2; });
+  }));
+  EXPECT_TRUE(rig.traced(jay, "GENERATE MAP"));
+  EXPECT_FALSE(rig.traced(late, "GENERATE MAP"));
+  EXPECT_FALSE(relayed.sent(1, "start_the_game"));
+  const std::string map = rules::write_map_text(jay.match.fields.block_array);
+  EXPECT_TRUE(rig.wait([&] { return rules::write_map_text(late.match.fields.block_array) == map; }));
+  rig.rooms[0]->set_recording(nullptr);
 }
 
 // Each map theme with four players and their name tags; on the first, the
