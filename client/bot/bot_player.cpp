@@ -17,11 +17,14 @@ constexpr int64_t menu_touch_interval_ms = 300;
 // a key now and then, so the game's inactivity limit does not end its visit.
 constexpr int64_t idle_key_interval_ms = 15000;
 // A room the list does not show is looked for again after a refresh, and
-// created after two or more: bots started together for one room wait a
-// different number of refreshes each (by their seeds), so that one creates
-// it and the others find it.
-constexpr int refreshes_before_creating = 2;
+// created once one to four refreshes have not shown it: bots started
+// together for one room wait a different number of refreshes each (by their
+// seeds), so that one creates it and the others find it. The decision is
+// taken on the list of a refresh just answered, never on an older one: a
+// bot whose turn came one refresh earlier is creating the room meanwhile,
+// and only a list asked for after that shows it.
 constexpr int creating_spread = 4;
+constexpr int64_t creation_patience_ms = 15000;
 constexpr int64_t room_list_refresh_ms = 2500;
 
 int key_of(rules::Direction direction) {
@@ -114,9 +117,20 @@ void BotPlayer::step_room_list() {
     room_list_since_ms_ = now();
     room_list_refreshes_ = 0;
     creating_room_ = false;
+    create_sent_ = false;
+    entry_tapped_ms_ = -1;
+    awaiting_poll_ = true;  // the list's own first poll
   }
   if (wanted.empty()) return;  // the quick game joins or creates by itself
   if (creating_room_) {
+    // The creation is under way and the game moves on once it is in; one
+    // that came to nothing (the server refused it) starts the look again.
+    if (create_sent_ && now() - create_sent_ms_ < creation_patience_ms) return;
+    if (create_sent_) {
+      creating_room_ = create_sent_ = false;
+      room_list_refreshes_ = 0;
+      return;
+    }
     if (!shown("lobbex_create_room_fleet")) {
       (void)tap("lx_create_room_button");
       return;
@@ -131,26 +145,41 @@ void BotPlayer::step_room_list() {
       last_touch_ms_ = now();
       return;
     }
-    (void)tap("create_room_ok");
+    create_sent_ = tap("create_room_ok");
+    create_sent_ms_ = now();
     return;
   }
+  // A room is being entered: the game moves on once it is in; an entry that
+  // came to nothing (the room filled or ended) starts the look again.
+  if (entry_tapped_ms_ >= 0 && now() - entry_tapped_ms_ < creation_patience_ms && !shown("lx_room_box")) return;
+  entry_tapped_ms_ = -1;
   const bool listed = shown("lx_create_room_button") && !game_.kit.collecting_room_data_flag;
   if (!listed) return;
+  if (awaiting_poll_) {
+    awaiting_poll_ = false;
+    last_poll_ms_ = now();
+  }
   for (int position = 0; position < 100; ++position) {
     const std::string item = "room_item_" + std::to_string(position);
     DisplayObject* object = game_.stage().root().find_path(item, true);
     if (object == nullptr) break;
     auto* name = dynamic_cast<TextField*>(object->find("room_name"));
-    if (name != nullptr && name->text() == wanted && tap(item)) return;
+    if (name != nullptr && name->text() == wanted && tap(item)) {
+      entry_tapped_ms_ = now();
+      return;
+    }
   }
-  if (now() - room_list_since_ms_ < room_list_refresh_ms * (room_list_refreshes_ + 1)) return;
-  const int wait_refreshes = refreshes_before_creating + static_cast<int>(options_.seed % creating_spread);
+  const int wait_refreshes = 1 + static_cast<int>(options_.seed % creating_spread);
   if (room_list_refreshes_ >= wait_refreshes && options_.create_missing_room) {
     creating_room_ = true;
     return;
   }
+  if (now() - last_poll_ms_ < room_list_refresh_ms) return;
+  // The list's refresh button shows only a while after the list is built;
+  // until then the list cannot be asked again, so nothing counts.
+  if (!tap("button_refresh_list")) return;
   ++room_list_refreshes_;
-  (void)tap("button_refresh_list");
+  awaiting_poll_ = true;
 }
 
 void BotPlayer::step_room_wait() {

@@ -80,7 +80,12 @@ class BotPlayer {
   int64_t room_wait_since_ms_ = -1;
   int64_t room_list_since_ms_ = -1;
   int room_list_refreshes_ = 0;
+  bool awaiting_poll_ = false;  // a refresh was tapped and its list is not in yet
+  int64_t last_poll_ms_ = 0;    // when the list last came in
   bool creating_room_ = false;
+  bool create_sent_ = false;    // the form's OK was tapped ...
+  int64_t create_sent_ms_ = 0;  // ... at this time
+  int64_t entry_tapped_ms_ = -1;  // when a listed room was tapped; -1: none
   int next_touch_id_ = 1;
 };
 
