@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "client/match/rules/bomb.h"
 #include "client/match/rules/bomb_messages.h"
 #include "client/match/rules/match_digest.h"
+#include "client/match/rules/match_end.h"
 #include "client/match/rules/match_clock.h"
 #include "client/match/rules/match_state.h"
 #include "client/match/rules/movement.h"
@@ -97,6 +99,13 @@ struct MatchFields {
   rules::DeathStamps death_stamps;
   // The other players' bombs, taken from their messages as they arrive.
   rules::BombMessages bomb_messages;
+
+  // How this match ends (match_end.cpp): the rule on the deaths' stamps, the
+  // players who left during it, and the killer of the own player while its
+  // death's badges wait to be counted until the death is known to count.
+  rules::MatchEnd match_end;
+  std::vector<rules::MatchEnd::Seen> match_leavers;
+  std::optional<int> own_death_killer;
 };
 
 class Match {
@@ -223,6 +232,28 @@ class Match {
   // For tests of the digest comparison only: changes one cell of this
   // client's grid without telling anyone, as a fault would.
   void change_grid_behind_its_back();
+
+  // --- The end of a match (match_end.cpp) --------------------------------
+  // Each running step: the end decided on the deaths' stamps once they
+  // have settled; true in the step the outcome is fixed.
+  bool match_end_step();
+  // The players of this match as the end rule sees them.
+  [[nodiscard]] std::vector<rules::MatchEnd::Seen> match_players_seen() const;
+  // Player `id`'s death stamp of this match, if known.
+  [[nodiscard]] std::optional<int64_t> death_stamp_of(int id) const;
+  // Whether player `id` is out of this match: dead, unless its death came
+  // after the decided end.
+  [[nodiscard]] bool counted_dead(int id) const;
+  // The own player, dead here, died after player `id` by the stamps: it was
+  // still standing when `id` went out, so it earns that death's score.
+  [[nodiscard]] bool own_outlived(int id) const;
+  // A player of the running match leaves the room.
+  void note_match_leaver(int id);
+  // The own death's badges, once it counts (or the match ended without a
+  // decided outcome, or the room is left).
+  void count_own_death_badges();
+  // A new match: the end rule, the leavers and the waiting badges start over.
+  void reset_match_end();
 
   // --- Effect figures (match_effects.cpp) --------------------------------
   void create_explosion(rules::Tile tile);

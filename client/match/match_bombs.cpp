@@ -54,7 +54,9 @@ rules::OwnHitTarget Match::own_hit_target() const {
   own.playing = figure != nullptr && !table_is_one(table, pl(plid, "dead")) &&
                 !table_is_one(table, pl(plid, "spectator"));
   own.shield = table_is_one(table, pl(plid, "shld"));
-  own.match_running = fields.state.game_state == rules::GameState::running;
+  // Once this client sees the match over, nothing the own player meets can
+  // change its end: it is no longer hit while the outcome settles.
+  own.match_running = fields.state.game_state == rules::GameState::running && !fields.match_end.settling();
   return own;
 }
 
@@ -184,7 +186,6 @@ void Match::own_hit(const rules::OwnHit& hit) {
   }
   if (hit.result != rules::HitResult::killed) return;
   kill_player(plid, hit.killer);
-  if (hit.killer == -1) trigger_badge("sudden_death", 1);
 }
 
 void Match::kill_player(int id) { kill_player(id, static_cast<int>(table_number(host_.table(), pl(id, "killedby")))); }
@@ -205,14 +206,21 @@ void Match::kill_player(int id, int killer) {
     fields.queue.death_transfer_data = "&" + pl(plid, "killedby") + "=" + std::to_string(killer);
     set_table(table, pl(plid, "killedby"), static_cast<double>(killer));
     set_table(table, pl(plid, "dead"), 1.0);
-    trigger_badge("death", 1);
+    // The death's stamp is the moment of its message, which decides the
+    // match's end on every client: it goes out in this step. Its badges are
+    // counted once the death is known to count (a winner's does not).
+    fields.transfer.instant_transfer = true;
+    fields.own_death_killer = killer;
     return;
   }
   const auto own_slot = static_cast<size_t>(std::clamp(plid, 0, max_player_id));
   const DisplayPtr own_figure = fields.player_array[own_slot].lock();
   const bool own_playing = own_figure != nullptr && own_figure->visible && !table_is_one(table, pl(plid, "dead")) &&
                            !table_is_one(table, pl(plid, "spectator"));
-  if (!own_playing) return;
+  // Every player still standing when another goes out scores for it; the
+  // own player who died here before that death reached it, but later by the
+  // stamps, was still standing then.
+  if (!own_playing && !own_outlived(id)) return;
   const double points = host_.award_kill(table_number(table, pl(id, "level_cip")));
   if (points > 0) {
     set_text("txt_my_match_score", host_.lang("score") + ": " + wire_text(host_.match_score()));
@@ -241,7 +249,11 @@ void Match::crown_last_man_standing(bool crown) {
       if (winner != nullptr) winner->goto_and_stop(1);
       continue;
     }
-    if (table_is_one(table, pl(id, "dead")) || table_is_one(table, pl(id, "spectator")) || !figure->visible) continue;
+    // The crown goes to those the match's end left standing, alike on every
+    // client (match_end.cpp); a winner's later death does not count.
+    const std::optional<rules::MatchOutcome>& outcome = fields.match_end.outcome();
+    const bool standing = outcome && std::find(outcome->winners.begin(), outcome->winners.end(), id) != outcome->winners.end();
+    if (!standing || table_is_one(table, pl(id, "spectator"))) continue;
     if (id == plid) {
       if (!host_.award_crown()) continue;
       set_text("txt_my_match_score", host_.lang("score") + ": " + wire_text(host_.match_score()));

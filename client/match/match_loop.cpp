@@ -113,6 +113,7 @@ void Match::start_new_game() {
   speed.my_kind_speed_buff = host_.identity().speed_buff;
   fields.own_speed = rules::OwnSpeed{speed.normal_speed(), 0};
   start_combat_match();
+  reset_match_end();
   remove_all_bonuspacks();
   remove_all_bombs();
   sudden_death_reset();
@@ -218,9 +219,15 @@ void Match::check_game_state() {
   inputs.end_match_alive_player_amount = fields.end_match_alive_player_amount;
   inputs.new_game_timer_max = whole(host_.tuning().new_game_timer_max);
   inputs.is_creator = is_creator();
+  if (fields.state.game_state == rules::GameState::running) {
+    match_end_step();
+    inputs.end_settled = fields.match_end.decided();
+    if (inputs.end_settled) inputs.alive_player_amount = static_cast<int>(fields.match_end.outcome()->winners.size());
+  }
   const rules::MatchStateActions actions = rules::check_game_state(fields.state, inputs);
   if (actions.match_ended) {
     trigger_badge("matches_played", 1);
+    count_own_death_badges();
     release_badge_buckets();
     crown_last_man_standing(true);
     sudden_death_end();
@@ -321,6 +328,7 @@ void Match::update_depth() {
 }
 
 void Match::leave_room() {
+  count_own_death_badges();
   remove_all_players();
   remove_all_bonuspacks();
   remove_all_bombs();

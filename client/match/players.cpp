@@ -80,6 +80,7 @@ void Match::add_player(int id, std::string_view name) {
 void Match::remove_player(int id) {
   if (id < 0 || id > max_player_id) return;
   SharedTable& table = host_.table();
+  note_match_leaver(id);
   fields.online_players_array[static_cast<size_t>(id)] = false;
   for (std::string_view field : {"alivetms", "dead", "spectator", "beginning_tms"}) set_table(table, pl(id, field), 0.0);
   set_table(table, pl(id, "xtg"), std::string());
@@ -227,8 +228,8 @@ void Match::run_this_player(int id) {
     }
     listen_for_bomb(id);  // 7
   }
-  // 8. Life.
-  const bool dead = table_is_one(table, pl(id, "dead"));
+  // 8. Life. A winner's death after the decided end does not count.
+  const bool dead = counted_dead(id);
   const bool spectator = table_is_one(table, pl(id, "spectator"));
   if (dead) {
     kill_player(id);

@@ -109,6 +109,11 @@ std::vector<int> DeathStamps::dead_between(int64_t from, int64_t to) const {
   return dead;
 }
 
+std::optional<int64_t> DeathStamps::stamp_of(int id) const {
+  if (id < 1 || static_cast<size_t>(id) >= ids) return std::nullopt;
+  return stamp_[static_cast<size_t>(id)];
+}
+
 std::optional<DigestPoint> DigestPoints::step(const DigestStepInputs& in, const BlockGrid& grid,
                                               const BombField& field, const DeathStamps& deaths) {
   if (in.match_start_timer != match_start_timer_) {

@@ -83,6 +83,8 @@ class DeathStamps {
   void note_pair(std::string_view name, std::string_view value, int sender);
   // The ids whose death was stamped within [from, to].
   [[nodiscard]] std::vector<int> dead_between(int64_t from, int64_t to) const;
+  // The stamp of player `id`'s death, if one is known.
+  [[nodiscard]] std::optional<int64_t> stamp_of(int id) const;
   void clear() { *this = DeathStamps{}; }
 
  private:

@@ -7,7 +7,7 @@ namespace boomgrid::rules {
 namespace {
 
 void running_block(MatchStateFields& fields, const MatchStateInputs& inputs, MatchStateActions& actions) {
-  if (inputs.alive_player_amount <= inputs.end_match_alive_player_amount) {
+  if (inputs.end_settled && inputs.alive_player_amount <= inputs.end_match_alive_player_amount) {
     actions.match_ended = true;
     fields.game_state = GameState::match_over;
     fields.own_spectator = false;

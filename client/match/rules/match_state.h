@@ -27,6 +27,10 @@ struct MatchStateInputs {
   int end_match_alive_player_amount = 1;  // 0 in a room for one player
   int64_t new_game_timer_max = 0;
   bool is_creator = false;  // plid equals room_creator_id
+  // False while the end waits for death messages still on their way
+  // (match_end.h): a count at or below the end amount ends the match only
+  // once its outcome is fixed, and then it is the count of those standing.
+  bool end_settled = true;
 };
 
 // What the caller does after a state step, in this order.

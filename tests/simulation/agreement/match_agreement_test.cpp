@@ -109,6 +109,7 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
     EXPECT_TRUE(allowed.contains(point)) << line;
   }
 
+  int draws = 0, disagreements = 0, winners_died_after_end = 0;
   int bombs = 0, deaths = 0, points = 0, packs = 0, won = 0, by_design = 0, held_back = 0, late_points = 0, late_apart = 0,
       lost = 0, lost_matches = 0, after_lost = 0, missing = 0, unexplained_matches = 0;
   for (const agreement::MatchVerdict& verdict : verdicts) {
@@ -129,6 +130,9 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
     points += verdict.digest_points;
     packs += verdict.packs;
     won += verdict.winner ? 1 : 0;
+    draws += verdict.draw ? 1 : 0;
+    disagreements += verdict.winner_disagreement ? 1 : 0;
+    winners_died_after_end += verdict.winner_died_after_end ? 1 : 0;
     by_design += static_cast<int>(verdict.by_design.size());
     held_back += verdict.own_crown_held_back;
     late_points += verdict.sudden_death_points;
@@ -139,7 +143,8 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
     after_lost += verdict.points_apart_after_lost_bomb;
   }
   std::cout << "agreement: " << verdicts.size() << " matches, " << bombs << " bombs, " << deaths << " deaths, " << won
-            << " won, " << (verdicts.size() - won) << " without a winner, " << points << " digest points before sudden death, " << late_points
+            << " with one agreed winner (" << winners_died_after_end << " of them after the winner's own death past the end), "
+            << draws << " agreed draws, " << disagreements << " disagreeing on the winner, " << points << " digest points before sudden death, " << late_points
             << " during it, " << late_apart << " of them apart, " << packs
             << " packs, " << by_design << " allowed disagreements (" << lost << " bombs lost to the next message in "
             << lost_matches << " matches, " << missing << " never shown, " << after_lost << " digest points apart after them), " << held_back

@@ -49,7 +49,10 @@ std::string describe(const PackKey& key) {
 
 std::string list(const std::set<int>& ids) {
   std::string text = "{";
-  for (int id : ids) text += (text.size() > 1 ? "," : "") + std::to_string(id);
+  for (int id : ids) {
+    if (text.size() > 1) text += ',';
+    text += std::to_string(id);
+  }
   return text + "}";
 }
 
@@ -149,7 +152,6 @@ void MatchLedger::sample(int index, GameRoot& game, bool took_bonus) {
     const bool dead = table_is_one(table, pl(id, "dead"));
     if (dead && !track.dead_now.contains(id)) {
       ++view->deaths[id];
-      if (view->ended) view->late_deaths.insert(id);
       view->killers[id] = static_cast<int>(table_number(table, pl(id, "killedby")));
     }
     if (dead) track.dead_now.insert(id);
@@ -161,6 +163,10 @@ void MatchLedger::sample(int index, GameRoot& game, bool took_bonus) {
     view->ended_tms = static_cast<int64_t>(table_number(table, "tms"));
     for (int id = 1; id <= max_players; ++id)
       if (!track.dead_now.contains(id)) view->survivors.insert(id);
+    if (const auto& outcome = fields.match_end.outcome()) {
+      view->winners = std::set<int>(outcome->winners.begin(), outcome->winners.end());
+      view->survivors.insert(outcome->winners.begin(), outcome->winners.end());
+    }
   }
   if (!running)
     for (int id = 1; id <= max_players; ++id)
@@ -288,38 +294,44 @@ MatchVerdict MatchLedger::judge_match(int ordinal) const {
   }
   verdict.deaths = static_cast<int>(all_dead.size());
 
-  // One agreed winner, the one left standing, crowned on every game; none
-  // when nobody is. The winner's own game shows the crown only when it pays
-  // (not within the crown's protection time), so its own crown may be missing.
-  bool survivors_agree = true;
-  for (const GameView* view : views) survivors_agree = survivors_agree && view->survivors == first.survivors;
-  if (!survivors_agree) {
-    // Games that ended on the last-but-one death crowned a player whose own
-    // game saw it die too, its death reaching them after their end.
-    bool explained = true;
-    std::string text = "the last players died together:";
-    for (const GameView* view : views) {
-      std::set<int> alive_now;
-      for (int id : view->survivors)
-        if (!view->late_deaths.contains(id)) alive_now.insert(id);
-      explained = explained && alive_now.empty();
-      text += " game " + std::to_string(view->plid) + " ended with " + list(view->survivors) + ";";
-    }
-    if (explained) verdict.by_design.push_back(text);
-    else fault("games disagree on who is left: " + text);
+  // One agreed winner or none: every game decided its match's end alike
+  // (on the stamps of the deaths), the winner is the one left standing
+  // there, and every game crowns it. The winner's own game shows the crown
+  // only when it pays (not within the crown's protection time), so its own
+  // crown may be missing.
+  auto outcome_text = [](const GameView& view) {
+    return view.winners ? "winner " + (view.winners->empty() ? std::string("none") : list(*view.winners))
+                        : std::string("no decided end");
+  };
+  bool outcomes_agree = true;
+  for (const GameView* view : views) outcomes_agree = outcomes_agree && view->winners && view->winners == first.winners;
+  if (!outcomes_agree) {
+    verdict.winner_disagreement = true;
+    std::string text = "games disagree on the winner:";
+    for (const GameView* view : views)
+      text += " game " + std::to_string(view->plid) + " " + outcome_text(*view) + " with " + list(view->survivors) +
+              " left;";
+    fault(text);
   }
   for (const GameView* view : views) {
-    std::set<int> expected = view->survivors.size() == 1 ? view->survivors : std::set<int>{};
+    if (view->winners && view->survivors != *view->winners)
+      fault("game " + std::to_string(view->plid) + " ended with " + list(view->survivors) + " left but " +
+            outcome_text(*view));
+    const std::set<int> expected = view->winners.value_or(std::set<int>{});
     if (view->crowned == expected) continue;
     if (view->crowned.empty() && expected.size() == 1 && *expected.begin() == view->plid) {
       ++verdict.own_crown_held_back;
       continue;
     }
-    fault("game " + std::to_string(view->plid) + " crowns " + list(view->crowned) + " with " + list(view->survivors) +
-          " left");
+    fault("game " + std::to_string(view->plid) + " crowns " + list(view->crowned) + " with " + outcome_text(*view));
   }
-  if (survivors_agree && first.survivors.size() == 1) verdict.winner = *first.survivors.begin();
-  if (survivors_agree && first.survivors.size() > 1) fault("the match ended with several players left");
+  if (outcomes_agree && first.winners->size() == 1) {
+    verdict.winner = *first.winners->begin();
+    for (const GameView* view : views)
+      verdict.winner_died_after_end = verdict.winner_died_after_end || view->deaths.contains(*verdict.winner);
+  }
+  if (outcomes_agree && first.winners->empty()) verdict.draw = true;
+  if (outcomes_agree && first.winners->size() > 1) fault("the match ended with several players left");
 
   // Every digest point that several games made holds the same digest, under
   // sudden death too (the digest brings the creator's fallen blocks to the

@@ -64,8 +64,12 @@ struct GameView {
   std::map<PackKey, int> packs_taken_own;  // picked up by this game's own player
   int plid = 0;
   bool ended = false;          // the game's state left running at the end of the match
-  std::set<int> survivors;     // not dead on this game when its match ended
-  std::set<int> late_deaths;   // deaths this game learned of after its match had ended
+  // Not dead on this game when its match ended, with the winners, whose
+  // deaths after the decided end do not count.
+  std::set<int> survivors;
+  // Who the game's match end left standing; none when its match ended
+  // without a decided outcome (the creator's next start came first).
+  std::optional<std::set<int>> winners;
 };
 
 // The verdict on one match across the games.
@@ -89,7 +93,12 @@ struct MatchVerdict {
   int sudden_death_points_apart = 0;   // ... of them with digests that differ
   int64_t sudden_death_after_ms = -1;  // the first block after the match start; -1: none fell
   int packs = 0;
-  std::optional<int> winner;  // the one crowned, if any
+  std::optional<int> winner;  // the one every game decided on, if any
+  bool draw = false;          // every game decided on nobody
+  bool winner_disagreement = false;  // the games' outcomes differ, or one has none
+  // The winner died after the decided end (its own game had not yet heard
+  // of the last other death): the death does not count, it stands again.
+  bool winner_died_after_end = false;
 };
 
 // A game's arena as its last frame left it: what the next step's digest

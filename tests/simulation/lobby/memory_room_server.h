@@ -36,6 +36,8 @@ class MemoryRoomServer final : public room::Outlet {
   // The same on the way in: what a game writes reaches the core after a
   // further 0..jitter_ms, in the order written, and so does its close.
   void set_inbound_jitter(int64_t jitter_ms, uint32_t seed);
+  // From now on every delivery waits `delay_ms` before its jitter.
+  void set_delay(int64_t delay_ms) { delay_ms_ = delay_ms; }
   ~MemoryRoomServer() override;
   MemoryRoomServer(const MemoryRoomServer&) = delete;
   MemoryRoomServer& operator=(const MemoryRoomServer&) = delete;
