@@ -155,6 +155,8 @@ class Match {
   void EnterFrame();
   void take_received_start_times();
   void calculate_timer();
+  // The match timer text from the clock and the match start.
+  void show_match_timer();
   void check_game_state();
   void check_tms_loading();
   void ping_limitation();

@@ -204,7 +204,12 @@ void Match::calculate_timer() {
   const int64_t tms = whole(table_number(table, "tms"));
   const int64_t advanced = rules::advance_shared_clock(fields.clock_advance, tms, host_.now_ms());
   if (advanced != tms) set_table(table, "tms", static_cast<double>(advanced));
-  const int64_t elapsed = advanced - fields.state.match_start_timer - whole(host_.tuning().sudden_death_onset_ms);
+  show_match_timer();
+}
+
+void Match::show_match_timer() {
+  const int64_t tms = whole(table_number(host_.table(), "tms"));
+  const int64_t elapsed = tms - fields.state.match_start_timer - whole(host_.tuning().sudden_death_onset_ms);
   set_text("txt_match_timer", rules::match_timer_text(elapsed));
 }
 
@@ -250,6 +255,8 @@ void Match::check_game_state() {
     set_text("txt_loading_popup", host_.lang("get_ready_for_next_match"));
   }
   if (actions.not_enough_players) {
+    // The match time stands still from this frame on, the one that shows why.
+    show_match_timer();
     show_named("gui_not_enough_player", true);
     set_text("txt_not_enough_player", host_.lang("not_enough_player"));
   }
