@@ -106,13 +106,18 @@ class CombatRig : public ::testing::Test {
         << "player " << plid;
   }
 
-  // Presses the bomb key until the own bomb lies, and waits until every game holds it.
-  void drop_bomb(int plid) {
+  // Presses the bomb key until the own bomb lies on the own game.
+  void drop_own_bomb(int plid) {
     GameRoot& game = player(plid);
     const size_t before = game.match.fields.combat.bomb_field.bombs.size();
     game.stage().key_down(KeyEvent{key_space, ""});
     ASSERT_TRUE(rig.wait([&] { return game.match.fields.combat.bomb_field.bombs.size() > before; }, 1000));
     game.stage().key_up(KeyEvent{key_space, ""});
+  }
+
+  // Drops the own bomb and waits until every game holds it.
+  void drop_bomb(int plid) {
+    drop_own_bomb(plid);
     ASSERT_TRUE(rig.wait([&] {
       for (GameRoot* other : games)
         if (other->match.fields.combat.bomb_field.bombs.empty()) return false;

@@ -18,17 +18,10 @@ struct LastTwo {
   bool player_2_wins;
 };
 
+void PrintTo(const LastTwo& c, std::ostream* os) { *os << c.name; }
+
 class MatchEndSimulation : public CombatRig, public ::testing::WithParamInterface<LastTwo> {
  protected:
-  // Presses the bomb key until the own bomb lies on the own game.
-  void drop_own_bomb(int plid) {
-    GameRoot& game = player(plid);
-    const size_t before = game.match.fields.combat.bomb_field.bombs.size();
-    game.stage().key_down(KeyEvent{key_space, ""});
-    ASSERT_TRUE(rig.wait([&] { return game.match.fields.combat.bomb_field.bombs.size() > before; }, 1000));
-    game.stage().key_up(KeyEvent{key_space, ""});
-  }
-
   [[nodiscard]] bool decided_everywhere(int64_t limit) {
     return rig.wait([&] {
       for (GameRoot* game : games)
