@@ -16,6 +16,17 @@ void show(DisplayObject* panel, std::string_view name, bool shown) {
   if (DisplayObject* object = panel->find(name)) object->visible = shown;
 }
 
+// The widgets that serve the room list alone: the room wait panel opens over
+// the same lobby panel, its room box, start button and chat standing where
+// the list's header (title, filter), high-score and more-games buttons do,
+// so these step aside on room_wait and come back with the next lobby set-up.
+constexpr std::string_view room_list_widgets[] = {"gui_room_list_header", "highscore_list_button_holder",
+                                                  "gui_more_games_button_holder"};
+
+void show_room_list_widgets(DisplayObject* panel, bool shown) {
+  for (std::string_view name : room_list_widgets) show(panel, name, shown);
+}
+
 }  // namespace
 
 DisplayObject* GameRoot::lx_lobby_panel() {
@@ -49,8 +60,7 @@ void GameRoot::fill_lobby_texts() {
 void GameRoot::wire_lobby_widgets() {
   DisplayObject* panel = lx_lobby_panel();
   if (panel == nullptr) return;
-  show(panel, "gui_room_list_header", true);
-  show(panel, "highscore_list_button_holder", true);
+  show_room_list_widgets(panel, true);
   show(panel, "txt_no_active_room", false);  // until this visit's first poll ends
   // The create-room button is made anew once per lobby visit.
   if (DisplayPtr old = rooms.lx_create_room_button.lock()) old->remove_from_parent();
@@ -100,12 +110,8 @@ void GameRoot::open_room_wait_screen() {
   kit.lobbex_set_lx_room_items_click_enabled(true);
   rooms.lobbex_remove_room_list_drag_handlers();
   DisplayObject* panel = lx_lobby_panel();
-  if (panel != nullptr) {
-    show(panel, "gui_room_list_header", false);
-    show(panel, "txt_no_active_room", false);
-    // The room wait panel's start button stands where the list's high-score button does.
-    show(panel, "highscore_list_button_holder", false);
-  }
+  show_room_list_widgets(panel, false);
+  show(panel, "txt_no_active_room", false);
   kit.rw_chat_box_array.clear();
   kit.rw_current_chat_color = 1;
   match.room_wait_entry();

@@ -153,6 +153,9 @@ TEST_F(RoomCreation, LeavingTheRoomAndTheLobby) {
   EXPECT_TRUE(LobbyRig::shown(game, "lx_room_box"));
   EXPECT_FALSE(LobbyRig::shown(game, "gui_room_wait_panel"));
   EXPECT_NE(game.stage().root().find_path("lx_create_room_button"), nullptr);
+  // The list's own buttons, away on room_wait, are back with it.
+  for (const char* button : {"gui_more_games_button_room_selection", "highscore_list_button", "list_filter_selection"})
+    EXPECT_TRUE(LobbyRig::shown(game, button)) << button;
 
   ASSERT_TRUE(rig.tap(game, "gui_exit_button"));
   ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::login_screen; }));

@@ -58,6 +58,18 @@ class RelayedLines final : public room::RoomRecording {
   std::vector<std::string> lines_;
 };
 
+// Whether a touch anywhere on the object's drawing (every 4 pixels) would
+// reach it or something inside it.
+bool touchable_somewhere(GameRoot& game, std::string_view path) {
+  const DisplayObject* object = game.stage().root().find_path(path);
+  if (object == nullptr) return false;
+  const Rect b = object->bounds_in_stage();
+  for (float x = b.x; x < b.x + b.w; x += 4)
+    for (float y = b.y; y < b.y + b.h; y += 4)
+      if (object->contains(game.stage().hit_test({x, y}))) return true;
+  return false;
+}
+
 bool logged(const MemoryRoomServer& server, std::string_view text) {
   return std::ranges::any_of(server.log(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
@@ -170,6 +182,15 @@ TEST_F(RoomToMatch, FourPlayersMeetStartAndWalkTheSameArena) {
   EXPECT_EQ(LobbyRig::text_of(*games[3], "rw_player_item_1.player_name"), "Green Elk");
   EXPECT_TRUE(rig.screenshot(creator, "room_wait_creator"));
   EXPECT_TRUE(rig.screenshot(*games[1], "room_wait_joiner"));
+  // The room list's own buttons stay behind with the list: none peeks out
+  // under the room wait panel or takes a touch there.
+  for (GameRoot* game : {&creator, games[1]}) {
+    for (const char* button : {"gui_more_games_button_room_selection", "highscore_list_button", "list_filter_selection"}) {
+      ASSERT_NE(game->stage().root().find_path(button), nullptr) << button;
+      EXPECT_FALSE(LobbyRig::shown(*game, button)) << button << " on player " << game->kit.plid;
+      EXPECT_FALSE(touchable_somewhere(*game, button)) << button << " on player " << game->kit.plid;
+    }
+  }
 
   // The start takes every game to the match, on the creator's map.
   ASSERT_TRUE(rig.wait([&] {
