@@ -17,6 +17,13 @@ inline constexpr int key_left = 37, key_up = 38, key_right = 39, key_down = 40;
 
 inline double entry(const GameRoot& game, std::string_view name) { return table_number(game.kit.shared_table, name); }
 inline std::string grid_of(const GameRoot& game) { return rules::write_map_text(game.match.fields.block_array); }
+// The blocks sudden death has dropped on a game's arena.
+inline int fallen_blocks(const GameRoot& game) {
+  int fallen = 0;
+  for (const auto& row : game.match.fields.block_array)
+    for (int code : row) fallen += code == rules::sudden_death_block_id ? 1 : 0;
+  return fallen;
+}
 
 // The arena with its heavy blocks only, and the light blocks given.
 inline rules::BlockGrid open_arena(std::initializer_list<std::pair<rules::Tile, int>> lights) {

@@ -236,9 +236,7 @@ TEST_F(CombatSimulation, ALongMatchClosesInBySuddenDeath) {
     return true;
   }, 3000));
   ASSERT_TRUE(grids_agree());
-  int fallen = 0;
-  for (const auto& row : games[0]->match.fields.block_array)
-    for (int code : row) fallen += code == rules::sudden_death_block_id ? 1 : 0;
+  const int fallen = fallen_blocks(*games[0]);
   EXPECT_EQ(fallen, games[0]->match.fields.combat.sudden_death.sudden_death_block_count);
   EXPECT_GE(fallen, 25);
   for (GameRoot* game : games)
@@ -246,7 +244,7 @@ TEST_F(CombatSimulation, ALongMatchClosesInBySuddenDeath) {
   // The next match starts everywhere on a new map without fallen blocks.
   ASSERT_TRUE(next_match_everywhere());
   ASSERT_TRUE(grids_agree());
-  EXPECT_EQ(grid_of(*games[0]).find(",3,"), std::string::npos);
+  for (GameRoot* game : games) EXPECT_EQ(fallen_blocks(*game), 0) << game->kit.plid << "\n" << grid_of(*game);
 }
 
 }  // namespace

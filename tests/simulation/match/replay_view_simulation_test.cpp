@@ -244,10 +244,7 @@ TEST_F(ReplayViewSimulation, AMatchClosedInBySuddenDeathReplaysWithItsFallingBlo
   ASSERT_TRUE(grids_agree(1000));
   const std::string closing_in = grid_of(*games[0]);
   const int64_t closing_in_at = latest_tms();
-  int fallen = 0;
-  for (const auto& row : games[0]->match.fields.block_array)
-    for (int code : row) fallen += code == rules::sudden_death_block_id ? 1 : 0;
-  ASSERT_GE(fallen, 12);
+  ASSERT_GE(fallen_blocks(*games[0]), 12);
   ASSERT_TRUE(rig.wait([&] {
     for (GameRoot* game : games)
       if (!crowned(*game, 3)) return false;
