@@ -26,6 +26,23 @@ bool starts_a_match(std::string_view line) {
 
 }  // namespace
 
+std::optional<size_t> room_runs_down_at(const std::vector<rules::RecordedLine>& lines) {
+  std::set<int> present;
+  std::optional<size_t> parted;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const rules::RecordedLine& line = lines[i];
+    if (line.kind == rules::RecordedLine::Kind::arrival) {
+      present.insert(line.slot);
+      if (present.size() >= players_for_a_match) parted.reset();
+    } else if (line.kind == rules::RecordedLine::Kind::departure) {
+      const bool held_a_match = present.size() >= players_for_a_match;
+      present.erase(line.slot);
+      if (held_a_match && present.size() < players_for_a_match) parted = i;
+    }
+  }
+  return parted;
+}
+
 int free_watcher_id(const std::vector<rules::RecordedLine>& lines) {
   std::set<int> used;
   for (const rules::RecordedLine& line : lines)
@@ -62,6 +79,14 @@ std::optional<std::string> MatchReplayView::open(std::string recording) {
   first_ms_ = lines_.front().ms;
   // As the digest-only replay: the last point's digest is finished by then.
   end_ms_ = lines_.back().ms + rules::digest_settle_ms + rules::match_step_ms;
+  // Nor is the room running down: from the departure that leaves a single
+  // player for good, a player's game waits for others ("not enough
+  // players", the match time held at its start). The watcher keeps the
+  // match as it stood with its last two players instead.
+  if (const std::optional<size_t> last_pair_parted = room_runs_down_at(lines_)) {
+    end_ms_ = std::min(end_ms_, lines_[*last_pair_parted].ms - 1);
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*last_pair_parted), lines_.end());
+  }
 
   const std::optional<rules::RecordedRoom> room = rules::read_recorded_room(recording_);
   host_.shown_room.name = room && !room->name.empty() ? room->name : host_.lang("replay");

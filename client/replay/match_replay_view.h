@@ -93,6 +93,11 @@ class MatchReplayView {
   int64_t anchor_recorded_ms_ = 0;  // the last step run then
 };
 
+// The departure from which the room never again holds the two players a
+// match needs, if it comes to that while holding them.
+inline constexpr size_t players_for_a_match = 2;
+[[nodiscard]] std::optional<size_t> room_runs_down_at(const std::vector<rules::RecordedLine>& lines);
+
 // A player id that no player of the recording used (1..9, highest first),
 // for the watcher; 0 when every id was taken.
 [[nodiscard]] int free_watcher_id(const std::vector<rules::RecordedLine>& lines);

@@ -292,5 +292,72 @@ TEST_F(ReplayViewSimulation, AMatchClosedInBySuddenDeathReplaysWithItsFallingBlo
   EXPECT_TRUE(view.finished());
 }
 
+// The players leave one after another and the first plays on alone, its
+// game waiting for others with the match time held. The watcher's last
+// picture is the match as it stood with its last two players: no wait for
+// players, the match time running from the match's own start.
+TEST_F(ReplayViewSimulation, AReplayEndsWithTheMatchAsItsLastTwoPlayersLeftItAndNoWaitForPlayers) {
+  start_recording();
+  start_match(120);
+  const int64_t match_start = games[0]->match.fields.state.match_start_timer;
+  EXPECT_FALSE(rig.wait([] { return false; }, 2000));
+  const auto leave = [&](GameRoot& leaver) {
+    ASSERT_TRUE(rig.tap(leaver, "gui_match_exit_button"));
+    ASSERT_TRUE(rig.wait([&] { return leaver.current_screen() == Screen::room_list; }));
+  };
+  leave(*games[3]);
+  leave(*games[2]);
+  ASSERT_TRUE(rig.wait([&] { return games[0]->match.fields.online_player_amount == 2; }, 5000));
+  EXPECT_FALSE(rig.wait([] { return false; }, 1000));
+  leave(*games[1]);
+  GameRoot& alone = *games[0];
+  ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(alone, "gui_not_enough_player"); }, 5000))
+      << "the player left alone waits for others";
+  EXPECT_FALSE(rig.wait([] { return false; }, 4000));  // and its lines go on into the recording
+  const std::string recording = recorded();
+  ASSERT_FALSE(recording.empty());
+
+  Watcher watcher(rig, alone);
+  replay::MatchReplayView& view = watcher.view;
+  ASSERT_EQ(view.open(recording), std::nullopt);
+  view.set_speed(16);
+  watcher.watch_until(view.end_ms());
+  ASSERT_TRUE(view.finished());
+  const Match& watched = view.match();
+  EXPECT_EQ(watched.fields.online_player_amount, 2);
+  EXPECT_EQ(watched.fields.state.game_state, rules::GameState::running);
+  EXPECT_EQ(watched.fields.state.match_start_timer, match_start) << "the match time is not held";
+  DisplayObject* waiting = watcher.stage.root().find("gui_not_enough_player", true);
+  EXPECT_TRUE(waiting == nullptr || !waiting->shown()) << "no wait for players";
+  for (int plid = 1; plid <= 4; ++plid) {
+    DisplayObject* figure = watcher.arena_object("player_" + std::to_string(plid));
+    EXPECT_EQ(figure != nullptr && figure->visible, plid <= 2) << "player " << plid;
+  }
+  EXPECT_TRUE(watcher.screenshot("replay_end_as_the_last_two_left"));
+}
+
+// Where the watcher's picture stops: the departure that leaves one player
+// for good, not one that a later arrival makes good, nor any in a room that
+// never held two.
+TEST(ReplayRoomRunsDown, AtTheDepartureThatLeavesOnePlayerForGood) {
+  using Kind = rules::RecordedLine::Kind;
+  const auto in = [](int slot) { return rules::RecordedLine{0, Kind::arrival, slot, {}}; };
+  const auto out = [](int slot) { return rules::RecordedLine{0, Kind::departure, slot, {}}; };
+  const rules::RecordedLine said{0, Kind::room_line, 0, "&thispl=1&"};
+  const struct {
+    std::vector<rules::RecordedLine> lines;
+    std::optional<size_t> stops_at;
+  } cases[] = {
+      {{in(1), in(2), said, out(2), said}, 3},
+      {{in(1), in(2), in(3), said, out(3), said, out(2), said, out(1)}, 6},
+      {{in(1), in(2), out(2), in(3), said, out(3), said}, 5},
+      {{in(1), in(2), out(2), in(3), said}, std::nullopt},
+      {{in(1), said, out(1)}, std::nullopt},
+      {{in(1), in(2), said}, std::nullopt},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(replay::room_runs_down_at(cases[i].lines), cases[i].stops_at) << "case " << i;
+}
+
 }  // namespace
 }  // namespace boomgrid::lobby_testing
