@@ -8,7 +8,9 @@
 # Environment: SERVER_CORE (14), NGINX_CORE (13), LOAD_CORES (7-12), SECONDS_EACH (5),
 # SCENARIOS ("config login add_score"), CONNECTION_COUNTS ("1 16"), BACKENDS
 # ("sqlite postgresql"), ARGON2 (1; 0 skips the bare argon2id loop),
-# WORKER_THREADS (8; the service's worker_threads), SQLITE_SYNCHRONOUS (NORMAL; FULL
+# WORKER_THREADS and DB_CONNECTIONS (unset: the service's defaults for the
+# backend, 8 workers on SQLite, 32 workers on 8 connections on PostgreSQL),
+# SQLITE_SYNCHRONOUS (NORMAL; FULL
 # flushes at every commit as PostgreSQL does by default), PG_SYNCHRONOUS_COMMIT
 # (unset: the server's "on"; "off" waits for no flush, as SQLite's NORMAL).
 # nginx (the static ceiling) comes from Debian's nginx package:
@@ -53,7 +55,8 @@ start_webd() {  # db-url
 listen_port = $port
 data_dir = $work/data
 io_threads = 1
-worker_threads = ${WORKER_THREADS:-8}
+${WORKER_THREADS:+worker_threads = $WORKER_THREADS}
+${DB_CONNECTIONS:+db_connections = $DB_CONNECTIONS}
 password_hash_concurrency = 1
 login_limit_per_address = 0
 # add_score sends one point per request back to back: a refill of a whole

@@ -24,7 +24,7 @@ DatabaseConfig database_config(const WebSettings& s) {
   config.url = s.db.empty() ? default_sqlite_url(s.data_dir) : s.db;
   config.password = s.db_password;
   config.sqlite_synchronous = s.sqlite_synchronous;
-  config.pool_size = s.worker_threads;
+  config.pool_size = database_connection_count(s);
   config.postgres.connect_timeout_ms = s.db_connect_timeout_ms;
   config.postgres.statement_timeout_ms = s.db_statement_timeout_ms;
   config.postgres.keepalive_idle_s = s.db_keepalive_idle_s;
@@ -62,6 +62,7 @@ std::optional<std::string> WebService::start(const WebSettings& settings) {
   settings_ = settings;
   if (settings_.assets_dir.empty()) settings_.assets_dir = default_assets_dir();
   if (auto problem = validate_settings(settings_)) return problem;
+  settings_.worker_threads = worker_count(settings_);
   if (auto problem = log_.configure(settings_.log_format, settings_.log_file)) return problem;
 
   ContentLoad content = load_content(settings_.assets_dir);

@@ -74,7 +74,7 @@ SettingsReader web_settings_reader(WebSettings& s) {
   keep_older_name(reader.text("listen_host", s.listen_host));
   keep_older_name(reader.integer("listen_port", s.listen_port, 0, 65535));
   keep_older_name(reader.integer("io_threads", s.io_threads, 1, 256));
-  keep_older_name(reader.integer("worker_threads", s.worker_threads, 1, 1024));
+  keep_older_name(reader.integer("worker_threads", s.worker_threads, 0, 1024));
   keep_older_name(reader.text("tls_cert_file", s.tls_cert_file));
   keep_older_name(reader.text("tls_key_file", s.tls_key_file));
   keep_older_name(reader.integer("idle_connection_ms", s.idle_connection_ms, 100, 86'400'000));
@@ -152,6 +152,7 @@ SettingsReader web_settings_reader(WebSettings& s) {
       },
       [&s] { return joined(s.metrics_allow); });
   reader.integer("ready_timeout_ms", s.ready_timeout_ms, 10, 60'000);
+  reader.integer("db_connections", s.db_connections, 1, 1024);
   reader.integer("db_statement_timeout_ms", s.db_statement_timeout_ms, 100, 3'600'000);
   reader.integer("db_connect_timeout_ms", s.db_connect_timeout_ms, 1'000, 600'000);
   reader.integer("db_keepalive_idle_s", s.db_keepalive_idle_s, 1, 86'400);
@@ -220,6 +221,22 @@ bool connection_string_has_password(const std::string& db) {
   size_t slash = db.find('/', authority);
   if (slash != std::string::npos && slash < at) return false;
   return db.substr(authority, at - authority).find(':') != std::string::npos;
+}
+
+namespace {
+
+bool on_postgresql(const WebSettings& s) { return !s.db.empty() && !s.db.starts_with("sqlite:"); }
+
+}  // namespace
+
+int worker_count(const WebSettings& s) {
+  if (s.worker_threads > 0) return s.worker_threads;
+  return on_postgresql(s) ? 32 : 8;
+}
+
+int database_connection_count(const WebSettings& s) {
+  const int workers = worker_count(s);
+  return on_postgresql(s) ? std::min(workers, s.db_connections) : workers;
 }
 
 std::optional<std::string> validate_settings(const WebSettings& s) {

@@ -25,7 +25,7 @@ struct WebSettings {
   std::string listen_host = "127.0.0.1";
   std::uint16_t listen_port = 8080;      // 0 picks a free port (see WebService::port)
   int io_threads = 1;                    // HTTP event loops
-  int worker_threads = 8;                // database and password work; one connection each
+  int worker_threads = 0;                // database and password work; 0: the backend's own (worker_count)
   std::string tls_cert_file;             // both set: HTTPS only
   std::string tls_key_file;
   int idle_connection_ms = 30'000;       // a connection that sends nothing for this long is closed
@@ -79,6 +79,7 @@ struct WebSettings {
   std::vector<std::string> metrics_allow = {"127.0.0.1", "::1"};  // callers that may read /metrics
   int ready_timeout_ms = 1'000;          // /ready: how long the database may take to answer
 
+  int db_connections = 8;                // PostgreSQL: connections per process (SQLite: one per worker)
   int db_statement_timeout_ms = 5'000;   // PostgreSQL: a statement running longer fails
   int db_connect_timeout_ms = 3'000;     // PostgreSQL: a connection attempt taking longer fails
   int db_keepalive_idle_s = 30;          // PostgreSQL TCP keepalives: quiet time before the first probe
@@ -120,6 +121,16 @@ struct WebSettings {
 
 // True when a connection string carries a password, which must not sit on a command line.
 [[nodiscard]] bool connection_string_has_password(const std::string& db);
+
+// The workers a service runs: worker_threads, or for 0 the backend's own
+// number: 8 on SQLite, whose work is the service's own CPU, and 32 on
+// PostgreSQL, whose workers mostly wait for the database; there the workers
+// beyond the connections queue their writes into the next group commit, so
+// that one round trip and one log flush serve many requests.
+[[nodiscard]] int worker_count(const WebSettings& settings);
+// The database connections of the pool: one per worker on SQLite; on
+// PostgreSQL db_connections, never more than the workers.
+[[nodiscard]] int database_connection_count(const WebSettings& settings);
 
 // Checks the values that only make sense together; an error text when they do not.
 [[nodiscard]] std::optional<std::string> validate_settings(const WebSettings& settings);

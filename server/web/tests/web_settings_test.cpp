@@ -85,5 +85,31 @@ TEST(WebSettings, ValidationCatchesHalfConfiguredTls) {
   EXPECT_TRUE(validate_settings(s).has_value());
 }
 
+TEST(WebSettings, WorkersAndConnectionsFollowTheBackendUnlessSet) {
+  struct Case {
+    const char* db;
+    int worker_threads;
+    int db_connections;
+    int workers;
+    int connections;
+  };
+  const Case cases[] = {
+      {"", 0, 8, 8, 8},                                   // SQLite: one connection per worker
+      {"sqlite:/tmp/x.sqlite3", 0, 2, 8, 8},              // db_connections is PostgreSQL's
+      {"sqlite:/tmp/x.sqlite3", 20, 8, 20, 20},
+      {"postgresql://u@h/db", 0, 8, 32, 8},               // more workers than connections: they queue into groups
+      {"postgresql://u@h/db", 4, 8, 4, 4},                // never more connections than workers
+      {"postgresql://u@h/db", 64, 16, 64, 16},
+  };
+  for (const Case& c : cases) {
+    WebSettings s;
+    s.db = c.db;
+    s.worker_threads = c.worker_threads;
+    s.db_connections = c.db_connections;
+    EXPECT_EQ(worker_count(s), c.workers) << c.db << " " << c.worker_threads;
+    EXPECT_EQ(database_connection_count(s), c.connections) << c.db << " " << c.worker_threads;
+  }
+}
+
 }  // namespace
 }  // namespace boomgrid::web

@@ -57,7 +57,6 @@ WebHarness::WebHarness(Backend backend) : backend_(backend) {
   settings.listen_host = "127.0.0.1";
   settings.listen_port = 0;
   settings.assets_dir = BOOMGRID_WEB_FIXTURES;
-  settings.worker_threads = 8;
   settings.password_ops_limit = 1;
   settings.password_mem_limit = 8192;
   settings.password_hash_concurrency = 4;
