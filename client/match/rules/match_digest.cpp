@@ -39,9 +39,13 @@ ArenaAtPoint arena_at_point(const BlockGrid& grid, const BombField& field, int64
                             const SuddenDeathSchedule& sudden_death) {
   ArenaAtPoint at{grid, {}};
   // The creator's step drops a block before its bombs run, so a block due
-  // before the point lies there when the bombs due before it explode.
-  for (const Tile& tile : sudden_death_tiles_fallen_by(point, sudden_death.match_start_timer, sudden_death.timing))
-    cell(at.grid, tile) = sudden_death_block_id;
+  // before the point lies there when the bombs due before it explode; the
+  // ones due in the margin after it fall once they have.
+  const std::vector<Tile> falling = sudden_death_tiles_fallen_by(point + digest_falling_margin_ms,
+                                                                 sudden_death.match_start_timer, sudden_death.timing);
+  const size_t due_by_point =
+      sudden_death_tiles_fallen_by(point, sudden_death.match_start_timer, sudden_death.timing).size();
+  for (size_t n = 0; n < due_by_point; ++n) cell(at.grid, falling[n]) = sudden_death_block_id;
   BombField copy = field;
   OwnPlayerState nobody;
   // Each pass explodes at least the due bombs it meets; a flame's chain may
@@ -51,6 +55,7 @@ ArenaAtPoint arena_at_point(const BlockGrid& grid, const BombField& field, int64
       break;
     (void)run_bombs(copy, at.grid, point, nobody, nullptr);
   }
+  for (size_t n = due_by_point; n < falling.size(); ++n) cell(at.grid, falling[n]) = sudden_death_block_id;
   for (const Bomb& bomb : copy.bombs) {
     if (bomb.is_trap() || !bomb.armed()) continue;
     if (bomb.exp_tms - bomb_exp_time > point - digest_recent_bomb_ms) continue;

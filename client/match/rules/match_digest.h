@@ -22,7 +22,9 @@
 //  - sudden death: only the creator drops the blocks and the others find
 //    them in its map a message later, so the copy gets every block of the
 //    spiral due before the point by the shared clock (its path and times
-//    are fixed), whatever has arrived, before its bombs explode.
+//    are fixed), whatever has arrived, before its bombs explode; and after
+//    them the blocks due within `digest_falling_margin_ms` after the point,
+//    which a client whose clock runs behind the creator's may already hold.
 //  - deaths: a death counts at the clock stamp of the message that first
 //    said so (`pl<N>alivetms` - 30000 of the message carrying
 //    `pl<N>dead=1`), which the dying client and every receiver read alike.
@@ -47,6 +49,10 @@ namespace boomgrid::rules {
 inline constexpr int64_t digest_point_interval_ms = 5000;
 inline constexpr int64_t digest_recent_bomb_ms = 1000;
 inline constexpr int64_t digest_settle_ms = 1500;
+// Sudden death blocks due this soon after a point count as fallen at it:
+// the creator drops them by its own clock, and a client whose clock runs
+// behind it may hold one before its own clock reaches the point.
+inline constexpr int64_t digest_falling_margin_ms = 1000;
 // A client that entered the match later than this before a point may not
 // know the bombs dropped before its entry, so it sends nothing for it.
 inline constexpr int64_t digest_entry_margin_ms = 3000;
@@ -65,9 +71,9 @@ struct SuddenDeathSchedule {
 
 // The grid and bombs brought to `point` on a copy: the blocks of sudden
 // death due before the point fall, every armed bomb whose time is before
-// the point explodes (flames set off others, which explode in turn), then
-// the bombs dropped since point - digest_recent_bomb_ms and the traps are
-// left out. `bomb_exp_time` is the fuse, to tell when a bomb was dropped.
+// the point explodes (flames set off others, which explode in turn), the
+// blocks due in the margin after the point fall, then the bombs dropped
+// since point - digest_recent_bomb_ms and the traps are left out. `bomb_exp_time` is the fuse, to tell when a bomb was dropped.
 [[nodiscard]] ArenaAtPoint arena_at_point(const BlockGrid& grid, const BombField& field, int64_t point,
                                           int64_t bomb_exp_time, const SuddenDeathSchedule& sudden_death);
 

@@ -261,11 +261,35 @@ void collect_digests(const std::vector<GameRoot*>& games, DigestsByPoint& seen) 
     if (const auto& last = game->match.fields.digest_points.last()) seen[last->point][game->kit.plid] = last->hex;
 }
 
+// A fresh folder for the room server's recordings.
+std::filesystem::path recordings_folder(const std::string& name) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("boomgrid-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// The one room's recording in `folder`, read whole ("" unless there is
+// exactly one); the folder goes.
+std::string read_room_recording(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& file : std::filesystem::directory_iterator(folder)) files.push_back(file.path());
+  std::ostringstream recording;
+  if (files.size() == 1) recording << std::ifstream(files[0]).rdbuf();
+  std::filesystem::remove_all(folder);
+  return recording.str();
+}
+
+// The configuration the players had, as a watcher of their recording needs it.
+rules::WatchedMatchRules watched_rules(GameRoot& game) {
+  const double configured_fuse = game.run.client_config.bomb_exp_time;
+  const double fuse = configured_fuse == configured_fuse ? configured_fuse : MatchTuning{}.bomb_exp_time;
+  return {.bomb_exp_time = static_cast<int64_t>(fuse), .sudden_death = game.match.sudden_death_timing()};
+}
+
 TEST_F(CombatSimulation, EveryGameHasTheSameDigestAtEveryPointUnderDelaysAndItsRecordingReplaysToThem) {
-  const std::filesystem::path recordings =
-      std::filesystem::temp_directory_path() / ("boomgrid-digest-recording-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(recordings);
-  std::filesystem::create_directories(recordings);
+  const std::filesystem::path recordings = recordings_folder("digest-recording");
   auto recorder = std::make_unique<room::RoomRecorder>(recordings, 4 * 1024 * 1024, room::LogSink{});
   rig.rooms[0]->set_recording(recorder.get());
   start_match(300);
@@ -308,17 +332,9 @@ TEST_F(CombatSimulation, EveryGameHasTheSameDigestAtEveryPointUnderDelaysAndItsR
   // digest at every point the games sent one for.
   rig.rooms[0]->set_recording(nullptr);
   recorder.reset();
-  std::vector<std::filesystem::path> files;
-  for (const auto& file : std::filesystem::directory_iterator(recordings)) files.push_back(file.path());
-  ASSERT_EQ(files.size(), 1u);
-  std::ifstream in(files[0]);
-  std::ostringstream recording;
-  recording << in.rdbuf();
-  std::filesystem::remove_all(recordings);
-  const double configured_fuse = games[0]->run.client_config.bomb_exp_time;
-  const double fuse = configured_fuse == configured_fuse ? configured_fuse : MatchTuning{}.bomb_exp_time;
-  const rules::ReplayResult replay = rules::replay_recording(recording.str(), {.bomb_exp_time = static_cast<int64_t>(fuse),
-                                                                                .sudden_death = games[0]->match.sudden_death_timing()});
+  const std::string recording = read_room_recording(recordings);
+  ASSERT_FALSE(recording.empty());
+  const rules::ReplayResult replay = rules::replay_recording(recording, watched_rules(*games[0]));
   size_t replayed = 0;
   for (const rules::ReplayedPoint& point : replay.points) {
     if (point.players.empty()) continue;
@@ -328,6 +344,58 @@ TEST_F(CombatSimulation, EveryGameHasTheSameDigestAtEveryPointUnderDelaysAndItsR
   EXPECT_GE(replayed, 3u);
   ASSERT_TRUE(replay.final_digest);
   EXPECT_EQ(*replay.final_digest, seen.rbegin()->second.begin()->second);
+}
+
+// Sudden death closes in for half a minute while two players wait in the
+// middle: the creator's fallen blocks reach the others a message later, yet
+// every game has the same digest at every point, and so does the watcher of
+// the room's recording.
+TEST_F(CombatSimulation, EveryGameHasTheSameDigestUnderSuddenDeathAndItsRecordingReplaysToThem) {
+  const std::filesystem::path recordings = recordings_folder("sudden-death-recording");
+  auto recorder = std::make_unique<room::RoomRecorder>(recordings, 16 * 1024 * 1024, room::LogSink{});
+  rig.rooms[0]->set_recording(recorder.get());
+  start_match(300, 10000);
+  // Light blocks on the spiral's path and off it.
+  lay_out(open_arena({{{5, 0}, 101}, {{16, 3}, 100}, {{6, 8}, 102}, {{10, 2}, 100}}));
+  // Player 2 from the bottom right corner to the last tile the spiral leaves
+  // free, (12, 4); player 3 from the bottom left to (8, 4). Players 1 and 4
+  // stay in their corners and are the first the blocks take.
+  for (int row = 7; row >= 4; --row) walk(2, key_up, {16, row});
+  for (int column = 15; column >= 12; --column) walk(2, key_left, {column, 4});
+  for (int row = 7; row >= 4; --row) walk(3, key_up, {0, row});
+  for (int column = 1; column <= 8; ++column) walk(3, key_right, {column, 4});
+  DigestsByPoint seen;
+  const int64_t start = games[0]->match.fields.state.match_start_timer;
+  const int64_t onset = start + 10000;
+  ASSERT_TRUE(rig.wait([&] {
+    collect_digests(games, seen);
+    return dead_everywhere(3, 0) && !seen.empty() && seen.rbegin()->first >= onset + 30000;
+  }, 70000));
+  ASSERT_TRUE(rig.wait([&] {
+    collect_digests(games, seen);
+    return crowned(*games[0], 2);
+  }, 5000));
+  size_t under_sudden_death = 0;
+  for (const auto& [point, by_player] : seen) {
+    if (point <= onset) continue;
+    if (by_player.size() >= 2) ++under_sudden_death;
+    for (const auto& [plid, hex] : by_player)
+      EXPECT_EQ(hex, by_player.begin()->second) << "point " << point - start << " player " << plid;
+  }
+  EXPECT_GE(under_sudden_death, 5u);
+
+  rig.rooms[0]->set_recording(nullptr);
+  recorder.reset();
+  const std::string recording = read_room_recording(recordings);
+  ASSERT_FALSE(recording.empty());
+  const rules::ReplayResult replay = rules::replay_recording(recording, watched_rules(*games[0]));
+  size_t replayed = 0;
+  for (const rules::ReplayedPoint& point : replay.points) {
+    if (point.players.empty() || point.point <= onset) continue;
+    ++replayed;
+    EXPECT_TRUE(point.agrees()) << "point " << point.point - start << " replay " << point.replay;
+  }
+  EXPECT_GE(replayed, 5u);
 }
 
 }  // namespace

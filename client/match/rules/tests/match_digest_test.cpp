@@ -211,7 +211,8 @@ TEST(DigestPoints, ANewMatchStartsItsPointsOver) {
 // block in its first step past the block's time, sends its grid and state,
 // and runs its bombs; the others take its maps some hundred milliseconds
 // later; when it leaves, another carries on as creator, after a gap, from
-// the grid and state it last received. Each client steps at its own phase.
+// the grid and state it last received. Each client steps at its own phase
+// on its own reading of the shared clock, which may run behind the others'.
 class SuddenDeathMatch {
  public:
   static constexpr SuddenDeathTiming timing{.sudden_death_onset_ms = 20000, .sudden_death_block_interval_ms = 300};
@@ -219,6 +220,7 @@ class SuddenDeathMatch {
   struct Client {
     int64_t phase = 0;
     int64_t delay = 0;        // of the creator's messages to it
+    int64_t clock_offset = 0;  // its shared clock against the first creator's
     int creator = 0;          // whose messages it takes; itself when it is the creator
     int64_t leaves_at = INT64_MAX;
     BlockGrid grid{};
@@ -237,10 +239,11 @@ class SuddenDeathMatch {
 
   SuddenDeathMatch(const BlockGrid& grid, const std::vector<Bomb>& bombs) : grid_(grid), bombs_(bombs) {}
 
-  Client& add(int64_t phase, int64_t delay, int creator) {
+  Client& add(int64_t phase, int64_t delay, int creator, int64_t clock_offset = 0) {
     Client& client = clients_.emplace_back();
     client.phase = phase;
     client.delay = delay;
+    client.clock_offset = clock_offset;
     client.creator = creator;
     client.grid = grid_;
     for (const Bomb& bomb : bombs_) create_bomb(client.field, bomb, fuse);
@@ -258,8 +261,10 @@ class SuddenDeathMatch {
   std::vector<Client>& clients() { return clients_; }
 
  private:
-  void step(int id, int64_t tms) {
+  // A step at `now` of the first creator's clock; messages go and come by it.
+  void step(int id, int64_t now) {
     Client& client = clients_[static_cast<size_t>(id)];
+    const int64_t tms = now + client.clock_offset;
     const DigestStepInputs in{.tms = tms, .match_start_timer = start, .own_entry_tms = start, .match_running = true,
                               .bomb_exp_time = fuse, .sudden_death = timing};
     if (const std::optional<DigestPoint> digest = client.points.step(in, client.grid, client.field, client.deaths))
@@ -269,7 +274,7 @@ class SuddenDeathMatch {
       // The creator's maps and state that have arrived, as convert_map_info
       // and the sudden death variables take them.
       const std::vector<Message>& sent = outbox_[client.creator];
-      for (; client.messages_taken < sent.size() && sent[client.messages_taken].sent + client.delay <= tms;
+      for (; client.messages_taken < sent.size() && sent[client.messages_taken].sent + client.delay <= now;
            ++client.messages_taken) {
         BlockGrid received = sent[client.messages_taken].grid;
         keep_blocks_awaiting_flames(received, client.grid, client.field.bombs);
@@ -280,7 +285,7 @@ class SuddenDeathMatch {
     (void)sudden_death_run(client.state, client.grid, tms, start, timing, creator);
     OwnPlayerState nobody;
     (void)run_bombs(client.field, client.grid, tms, nobody, nullptr);
-    if (creator) outbox_[id].push_back({tms, client.grid, client.state});
+    if (creator) outbox_[id].push_back({now, client.grid, client.state});
   }
 
   BlockGrid grid_;
@@ -306,13 +311,15 @@ TEST(DigestPoints, AgreeUnderSuddenDeathWhateverBlocksHaveArrived) {
   first.leaves_at = leaves;
   match.add(35, 250, 0);  // client 1: takes the maps of the creator of the moment
   match.add(3, 120, 0);   // client 2: the next creator
+  match.add(20, 30, 0, -150);  // client 3: its clock 150 ms behind, its messages quick
   bool lagging_seen = false;
   match.run(start, start + 72000, [&](int64_t tms) {
     auto& clients = match.clients();
     if (tms == leaves + 700) {
-      clients[2].creator = 2;
-      clients[1].creator = 2;
-      clients[1].messages_taken = 0;
+      for (size_t id : {size_t{1}, size_t{2}, size_t{3}}) {
+        clients[id].creator = 2;
+        clients[id].messages_taken = 0;
+      }
     }
     // The receivers' own grids do lag behind the schedule.
     if (tms % digest_point_interval_ms == 0 && tms > start + 25000 && tms < leaves)
@@ -323,16 +330,16 @@ TEST(DigestPoints, AgreeUnderSuddenDeathWhateverBlocksHaveArrived) {
   const auto& clients = match.clients();
   int compared = 0;
   for (const auto& [point, hex] : clients[1].digests) {
-    for (size_t other : {size_t{0}, size_t{2}}) {
+    for (size_t other : {size_t{0}, size_t{2}, size_t{3}}) {
       const auto same_point = clients[other].digests.find(point);
       if (same_point == clients[other].digests.end()) continue;
       ++compared;
       EXPECT_EQ(same_point->second, hex) << "point " << point - start << " clients 1 and " << other;
     }
   }
-  EXPECT_GE(compared, 20);
+  EXPECT_GE(compared, 30);
   // The digests took the blocks: the last point's has all 152 of them, the
-  // one at 130000 the 34 due and the bomb's flame.
+  // one at 130000 the 34 due, the bomb's flame and the blocks of the margin.
   BlockGrid closed = grid;
   for (const Tile& tile : sudden_death_tiles_fallen_by(start + 70000, start, SuddenDeathMatch::timing))
     cell(closed, tile) = sudden_death_block_id;
@@ -341,6 +348,9 @@ TEST(DigestPoints, AgreeUnderSuddenDeathWhateverBlocksHaveArrived) {
   for (const Tile& tile : sudden_death_tiles_fallen_by(start + 30000, start, SuddenDeathMatch::timing))
     cell(at_130000, tile) = sudden_death_block_id;
   at_130000[8][6] = empty_block;
+  for (const Tile& tile :
+       sudden_death_tiles_fallen_by(start + 30000 + digest_falling_margin_ms, start, SuddenDeathMatch::timing))
+    cell(at_130000, tile) = sudden_death_block_id;
   EXPECT_EQ(clients[1].digests.at(start + 30000), match_digest(at_130000, {}, {}));
 }
 
