@@ -288,6 +288,28 @@ rules::WatchedMatchRules watched_rules(GameRoot& game) {
   return {.bomb_exp_time = static_cast<int64_t>(fuse), .sudden_death = game.match.sudden_death_timing()};
 }
 
+// The room's recording ended and watched with the configuration `game`
+// had: every point after `after` that the games sent digests for is the
+// watcher's too; how many such points there were.
+struct WatchedRecording {
+  rules::ReplayResult replay;
+  size_t compared = 0;
+};
+WatchedRecording watch_recording(MemoryRoomServer& room, std::unique_ptr<room::RoomRecorder>& recorder,
+                                 const std::filesystem::path& folder, GameRoot& game, int64_t after) {
+  room.set_recording(nullptr);
+  recorder.reset();
+  const std::string recording = read_room_recording(folder);
+  EXPECT_FALSE(recording.empty());
+  WatchedRecording watched{rules::replay_recording(recording, watched_rules(game)), 0};
+  for (const rules::ReplayedPoint& point : watched.replay.points) {
+    if (point.players.empty() || point.point <= after) continue;
+    ++watched.compared;
+    EXPECT_TRUE(point.agrees()) << "point " << point.point << " replay " << point.replay;
+  }
+  return watched;
+}
+
 TEST_F(CombatSimulation, EveryGameHasTheSameDigestAtEveryPointUnderDelaysAndItsRecordingReplaysToThem) {
   const std::filesystem::path recordings = recordings_folder("digest-recording");
   auto recorder = std::make_unique<room::RoomRecorder>(recordings, 4 * 1024 * 1024, room::LogSink{});
@@ -330,18 +352,9 @@ TEST_F(CombatSimulation, EveryGameHasTheSameDigestAtEveryPointUnderDelaysAndItsR
 
   // The room server's recording of it, watched again, reaches the same
   // digest at every point the games sent one for.
-  rig.rooms[0]->set_recording(nullptr);
-  recorder.reset();
-  const std::string recording = read_room_recording(recordings);
-  ASSERT_FALSE(recording.empty());
-  const rules::ReplayResult replay = rules::replay_recording(recording, watched_rules(*games[0]));
-  size_t replayed = 0;
-  for (const rules::ReplayedPoint& point : replay.points) {
-    if (point.players.empty()) continue;
-    ++replayed;
-    EXPECT_TRUE(point.agrees()) << "point " << point.point << " replay " << point.replay;
-  }
-  EXPECT_GE(replayed, 3u);
+  const WatchedRecording watched = watch_recording(*rig.rooms[0], recorder, recordings, *games[0], 0);
+  EXPECT_GE(watched.compared, 3u);
+  const rules::ReplayResult& replay = watched.replay;
   ASSERT_TRUE(replay.final_digest);
   EXPECT_EQ(*replay.final_digest, seen.rbegin()->second.begin()->second);
 }
@@ -384,18 +397,7 @@ TEST_F(CombatSimulation, EveryGameHasTheSameDigestUnderSuddenDeathAndItsRecordin
   }
   EXPECT_GE(under_sudden_death, 5u);
 
-  rig.rooms[0]->set_recording(nullptr);
-  recorder.reset();
-  const std::string recording = read_room_recording(recordings);
-  ASSERT_FALSE(recording.empty());
-  const rules::ReplayResult replay = rules::replay_recording(recording, watched_rules(*games[0]));
-  size_t replayed = 0;
-  for (const rules::ReplayedPoint& point : replay.points) {
-    if (point.players.empty() || point.point <= onset) continue;
-    ++replayed;
-    EXPECT_TRUE(point.agrees()) << "point " << point.point - start << " replay " << point.replay;
-  }
-  EXPECT_GE(replayed, 5u);
+  EXPECT_GE(watch_recording(*rig.rooms[0], recorder, recordings, *games[0], onset).compared, 5u);
 }
 
 }  // namespace
