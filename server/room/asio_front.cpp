@@ -217,6 +217,9 @@ AsioFront::Connection* AsioFront::find(ConnectionId id) const {
 void AsioFront::serve_ready(int timeout_ms) {
   std::array<epoll_event, ready_per_round> events;
   int count = ::epoll_wait(ready_set_, events.data(), ready_per_round, timeout_ms);
+  // One reading of the clock serves every read of the round: the core counts
+  // in whole milliseconds, and a round's reads take about that long or less.
+  const Millis round_at = count > 0 ? now() : 0;
   for (int i = 0; i < count; ++i) {
     if (i + 1 < count) prefetch_slot(events[static_cast<std::size_t>(i) + 1].data.u64);
     const epoll_event& event = events[static_cast<std::size_t>(i)];
@@ -224,11 +227,11 @@ void AsioFront::serve_ready(int timeout_ms) {
     if (connection == nullptr || connection->dead) continue;
     if ((event.events & EPOLLOUT) != 0) write_backlog(*connection);
     if (connection->dead) continue;
-    if ((event.events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) read_ready(*connection);
+    if ((event.events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) read_ready(*connection, round_at);
   }
 }
 
-void AsioFront::read_ready(Connection& connection) {
+void AsioFront::read_ready(Connection& connection, Millis at) {
   ssize_t got = ::recv(connection.fd, read_buffer_.data(), read_buffer_.size(), 0);
   if (got < 0 && would_block(errno)) return;
   if (got <= 0) {
@@ -238,7 +241,7 @@ void AsioFront::read_ready(Connection& connection) {
   // After the service asked to close, the peer's last bytes are read and
   // thrown away so that our final line is not lost to a reset.
   if (!connection.closing && service_ != nullptr) {
-    service_->on_bytes(connection.id, std::string_view(read_buffer_.data(), static_cast<std::size_t>(got)), now());
+    service_->on_bytes(connection.id, std::string_view(read_buffer_.data(), static_cast<std::size_t>(got)), at);
   }
 }
 

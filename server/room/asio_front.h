@@ -89,7 +89,7 @@ class AsioFront final : public Outlet {
   void queue(Connection& connection, Slice slice);
   void serve_ready(int timeout_ms);
   void run_tick_if_due();
-  void read_ready(Connection& connection);
+  void read_ready(Connection& connection, Millis at);
   void watch(const Connection& connection, bool writable);
   void mark_dirty(Connection& connection);
   void flush();
