@@ -45,17 +45,26 @@ void RoomEngine::referee_digest(const Client& sender, std::string_view payload, 
   verdicts_.clear();
   room.digests.report(sender.slot, *digest, room.players, now, verdicts_);
   log_verdicts(room);
+  if (room.digests.has_open_points() && !room.awaiting_settle) {
+    room.awaiting_settle = true;
+    unsettled_rooms_.push_back(room.id);
+  }
 }
 
 void RoomEngine::settle_digests(Millis now) {
   if (now < next_digest_settle_at_) return;
   next_digest_settle_at_ = now + digest_settle_interval_ms;
-  for (auto& [id, room] : rooms_) {
-    if (!room.digests.has_open_points()) continue;
+  std::sort(unsettled_rooms_.begin(), unsettled_rooms_.end());  // oldest room first, as the room list has them
+  std::erase_if(unsettled_rooms_, [&](RoomId id) {
+    auto found = rooms_.find(id);
+    if (found == rooms_.end()) return true;  // ended since
+    Room& room = found->second;
     verdicts_.clear();
     room.digests.settle(room.players, now, verdicts_);
     log_verdicts(room);
-  }
+    room.awaiting_settle = room.digests.has_open_points();
+    return !room.awaiting_settle;
+  });
 }
 
 void RoomEngine::log_verdicts(const Room& room) {

@@ -74,6 +74,7 @@ struct Room {
   Millis clock_event_at = 0;   // key of this room in the clock schedule
   bool clock_owed = false;     // between the due time and the flush of lone clock lines
   DigestReferee digests;       // the players' match digests, compared
+  bool awaiting_settle = false;  // has open digest points: listed for the settling
 
   [[nodiscard]] int player_limit() const { return static_cast<int>(slots.size()); }
   [[nodiscard]] int lowest_free_slot() const;
@@ -164,6 +165,10 @@ class RoomEngine {
   std::size_t sweep_cursor_ = 0;
   Millis last_sweep_at_ = 0;
   Millis next_digest_settle_at_ = 0;
+  // The rooms with open digest points, the only ones the settling looks at: a
+  // walk over every room once a second stalled relaying that long on a
+  // loaded server, almost always to find nothing.
+  std::vector<RoomId> unsettled_rooms_;
   std::vector<DigestVerdict> verdicts_;  // reused by the digest referee
   RoomId next_room_id_ = 1;
   std::uint64_t next_seat_number_ = 1;

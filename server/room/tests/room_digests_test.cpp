@@ -67,6 +67,42 @@ TEST_F(RoomDigests, APointSomeNeverReportIsDecidedAfterItsWait) {
   EXPECT_EQ(digest_log(), (Lines{"room 1 slot 4: match digest differs from the others at point 5000"}));
 }
 
+// Only rooms with waiting points are settled: each is decided after its
+// wait, oldest room first whatever order the reports came in, a room that
+// ended while it waited is passed over, and a room decided once is decided
+// again for its next point.
+TEST_F(RoomDigests, WaitingPointsAreDecidedRoomByRoomAndAgainForLaterPoints) {
+  fill_four();  // room 1
+  std::vector<ConnectionId> second = {create(4, "5 Erin"), join(2, "6 Finn"), join(2, "7 Gus"), join(2, "11 Kim")};
+  std::vector<ConnectionId> third = {create(4, "8 Hal"), join(3, "9 Ida"), join(3, "10 Jo")};
+  for (ConnectionId id : second) drain({id});
+  for (ConnectionId id : third) drain({id});
+  auto report = [&](const std::vector<ConnectionId>& room, int slot, int64_t point, std::string_view hex) {
+    harness.send_line(room[static_cast<size_t>(slot - 1)], digest_line(slot, point, hex));
+  };
+  // Each room has one slot that has not reported yet, so every point waits.
+  report(third, 1, 7000, "3333333333333333");
+  report(third, 2, 7000, "4444444444444444");
+  report(second, 1, 6000, "5555555555555555");
+  report(second, 3, 6000, "6666666666666666");
+  report(second, 2, 6000, "5555555555555555");
+  report(players, 4, 5000, "2222222222222222");
+  report(players, 1, 5000, "1111111111111111");
+  report(players, 2, 5000, "1111111111111111");
+  for (ConnectionId id : third) harness.close(id);
+  EXPECT_EQ(digest_log(), (Lines{}));
+  harness.advance(DigestReferee::report_wait_ms + 1'000);
+  EXPECT_EQ(digest_log(), (Lines{"room 1 slot 4: match digest differs from the others at point 5000",
+                                 "room 2 slot 3: match digest differs from the others at point 6000"}));
+
+  report(players, 2, 9000, "7777777777777777");
+  report(players, 3, 9000, "8888888888888888");
+  report(players, 4, 9000, "8888888888888888");
+  harness.advance(DigestReferee::report_wait_ms + 1'000);
+  EXPECT_EQ(digest_log().back(), "room 1 slot 2: match digest differs from the others at point 9000");
+  EXPECT_EQ(digest_log().size(), 3u);
+}
+
 RoomSettings twelve_player_settings() {
   RoomSettings settings = test_settings();
   settings.max_room_players = 12;
