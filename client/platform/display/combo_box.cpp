@@ -107,6 +107,13 @@ TextMetrics* ComboBox::metrics() const {
   return s ? s->text_metrics() : nullptr;
 }
 
+float ComboBox::label_width() const { return w - arrow_area - 4; }
+
+std::string ComboBox::shown_label() const {
+  const Item* item = selected();
+  return item != nullptr ? fit_line(format, item->label, label_width(), metrics()) : std::string();
+}
+
 bool ComboBox::hit_self(Point local) const {
   return Rect{0, 0, w, h}.contains(local) || (open_ && list_rect().contains(local));
 }
@@ -114,7 +121,7 @@ bool ComboBox::hit_self(Point local) const {
 void ComboBox::draw_self(Renderer& renderer, const DrawState& state) const {
   draw_box(renderer, state, {0, 0, w, h}, box_fill, box_line);
   renderer.push_clip(state.map_rect({0, 0, w - arrow_area, h}));
-  if (const Item* item = selected()) draw_line(renderer, state, format, {4, 0, w - arrow_area - 4, h}, item->label, metrics());
+  draw_line(renderer, state, format, {4, 0, label_width(), h}, shown_label(), metrics());
   renderer.pop_clip();
   TextFormat arrow = format;
   arrow.size = std::min(format.size, h * 0.5f);
@@ -130,7 +137,8 @@ void ComboBox::draw_list(Renderer& renderer, const DrawState& state) const {
     const Rect row{list.x, list.y + row_h() * static_cast<float>(i), list.w, row_h()};
     if (static_cast<int>(i) == selected_index) draw_box(renderer, state, row, selected_row_fill, selected_row_fill);
     renderer.push_clip(state.map_rect(row));
-    draw_line(renderer, state, format, {row.x + 4, row.y, row.w - 8, row.h}, items[i].label, metrics());
+    draw_line(renderer, state, format, {row.x + 4, row.y, row.w - 8, row.h},
+              fit_line(format, items[i].label, row.w - 8, metrics()), metrics());
     renderer.pop_clip();
   }
 }

@@ -59,6 +59,9 @@ class ComboBox : public DisplayObject {
   void select(int index);  // -1 or out of range: nothing selected
   [[nodiscard]] const Item* selected() const;
   [[nodiscard]] bool is_open() const { return open_; }
+  // What the closed box reads: the selected label, cut with an ellipsis
+  // when it is wider than the box left of the arrow.
+  [[nodiscard]] std::string shown_label() const;
   void open();
   void close();
   // The open list's rectangle in local coordinates.
@@ -76,6 +79,7 @@ class ComboBox : public DisplayObject {
 
  private:
   [[nodiscard]] float row_h() const { return row_height > 0 ? row_height : h; }
+  [[nodiscard]] float label_width() const;
   [[nodiscard]] TextMetrics* metrics() const;
   bool open_ = false;
 };

@@ -104,6 +104,21 @@ bool in_restriction(std::string_view allowed_set, char32_t c) {
 
 }  // namespace
 
+std::string fit_line(const TextFormat& format, std::string_view text, float box_w, TextMetrics* metrics) {
+  const float avail = box_w - 2 * text_gutter;
+  if (measure(metrics, format, text) <= avail) return std::string(text);
+  static constexpr std::string_view ellipsis = "\u2026";
+  std::string_view kept = text;
+  while (!kept.empty()) {
+    kept = kept.substr(0, utf8::last_start(kept));
+    while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);  // no blank before the ellipsis
+    std::string cut(kept);
+    cut.append(ellipsis);
+    if (measure(metrics, format, cut) <= avail) return cut;
+  }
+  return std::string(ellipsis);
+}
+
 TextLayout layout_text(const TextFormat& format, std::string_view text, float box_w, bool wrap, TextMetrics* metrics) {
   TextLayout out;
   out.line_height = metrics ? metrics->line_height(format) : format.size * 1.15f;

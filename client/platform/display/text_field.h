@@ -47,6 +47,11 @@ struct TextLayout {
 [[nodiscard]] TextLayout layout_text(const TextFormat& format, std::string_view text, float box_w, bool wrap,
                                      TextMetrics* metrics);
 
+// One line cut to fit box_w (inside its gutters): when it is too wide, its
+// last characters give way to an ellipsis, so a cut name reads as cut
+// instead of stopping in the middle of a letter. `metrics` may be null.
+[[nodiscard]] std::string fit_line(const TextFormat& format, std::string_view text, float box_w, TextMetrics* metrics);
+
 class TextField : public DisplayObject {
  public:
   explicit TextField(std::string name = {}) : DisplayObject(std::move(name)) {}

@@ -462,6 +462,14 @@ TEST_F(RoomToMatch, TheRoomWaitPassesToTheLongestSeatedNotToASlotOneLatecomer) {
   ASSERT_TRUE(rig.wait([&] { return !LobbyRig::shown(late, "gui_room_wait_screen_loading"); }, 3000));
   EXPECT_TRUE(rig.screenshot(late, "room_wait_latecomer_in_slot_1"));
   EXPECT_TRUE(rig.screenshot(jay, "room_wait_creator_after_hand_over"));
+  // The empty slot's combo box is too narrow for its whole label: it reads
+  // cut with an ellipsis, not stopped in the middle of a letter.
+  auto* waiting = dynamic_cast<ComboBox*>(jay.stage().root().find_path("rw_player_item_4.player_name_combo"));
+  ASSERT_NE(waiting, nullptr);
+  ASSERT_NE(waiting->selected(), nullptr);
+  EXPECT_EQ(waiting->selected()->label, jay.return_lang_txt("waiting_player"));
+  EXPECT_TRUE(waiting->shown_label().starts_with("Waiting")) << waiting->shown_label();
+  EXPECT_TRUE(waiting->shown_label().ends_with("\u2026")) << waiting->shown_label();
 
   // The latecomer's kick is dropped by the room server; Green Elk stays.
   late.kit.lobbex_transfer_whisper_data("&room_creator_kick=1", elk.kit.plid);

@@ -44,6 +44,17 @@ TEST(ComboBoxTest, TapOpensAndTappingARowSelectsIt) {
   EXPECT_EQ(f.changes, 1);
 }
 
+TEST(ComboBoxTest, ALabelWiderThanTheBoxReadsCutWithAnEllipsis) {
+  ComboFixture f;  // 100 wide: 70 px of text left of the arrow, 7.5 px a character
+  EXPECT_EQ(f.combo->shown_label(), "4");
+  f.combo->add_item("Waiting for player...", "0");
+  f.combo->select(3);
+  EXPECT_EQ(f.combo->shown_label(), "Waiting\u2026");
+  EXPECT_EQ(f.combo->selected()->label, "Waiting for player...");  // the item itself keeps its whole label
+  f.combo->select(-1);
+  EXPECT_EQ(f.combo->shown_label(), "");
+}
+
 TEST(ComboBoxTest, TheOpenListIsAboveEverythingElse) {
   ComboFixture f;
   auto cover = make<DisplayObject>("cover");

@@ -160,6 +160,28 @@ TEST(TextLayoutTest, AlignmentPlacesLinesInTheBox) {
   }
 }
 
+TEST(TextLayoutTest, ALineTooWideEndsInAnEllipsisThatFits) {
+  testing::HalfEmMetrics metrics;
+  TextFormat format;
+  format.size = 10;  // 5 px per character
+  struct Case {
+    const char* text;
+    float box_w;  // 4 px of gutters
+    const char* shown;
+  };
+  for (const Case c : {
+           Case{"Blue Jay", 54, "Blue Jay"},                         // fits: as it is
+           Case{"abcdefghij", 54, "abcdefghij"},                     // exactly the width
+           Case{"", 54, ""},
+           Case{"Waiting for player...", 54, "Waiting f\u2026"},    // 9 kept + the ellipsis
+           Case{"Red Fox Team", 49, "Red Fox\u2026"},               // no blank before the ellipsis
+           Case{"G\u00f6lgeli \u00c7akal", 54, "G\u00f6lgeli \u00c7\u2026"},  // cut between whole characters
+           Case{"Gold Bee", 6, "\u2026"},                           // no room even for one character
+       }) {
+    EXPECT_EQ(fit_line(format, c.text, c.box_w, &metrics), c.shown) << c.text << " in " << c.box_w;
+  }
+}
+
 TEST(TextInput, PasswordsShowAsterisksPerCharacter) {
   TextField field;
   field.password = true;
