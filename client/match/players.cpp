@@ -68,6 +68,10 @@ void Match::add_player(int id, std::string_view name) {
   if (id < 0 || id > max_player_id) return;
   set_table(host_.table(), pl(id, "name"), std::string(name));
   fields.online_players_array[static_cast<size_t>(id)] = true;
+  // Forgotten on arrival rather than at the leave: a point still settling
+  // when its player left keeps that death on every client alike, whenever
+  // the leave reached each.
+  fields.death_stamps.forget(id);
   if (host_.on_room_wait() || !host_.on_match()) return;
   if (!fields.created_player_array[static_cast<size_t>(id)]) create_player(id);
   if (!is_creator()) return;

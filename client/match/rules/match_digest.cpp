@@ -119,6 +119,12 @@ std::optional<int64_t> DeathStamps::stamp_of(int id) const {
   return stamp_[static_cast<size_t>(id)];
 }
 
+void DeathStamps::forget(int id) {
+  if (id < 1 || static_cast<size_t>(id) >= ids) return;
+  awaiting_stamp_[static_cast<size_t>(id)] = false;
+  stamp_[static_cast<size_t>(id)].reset();
+}
+
 std::optional<DigestPoint> DigestPoints::step(const DigestStepInputs& in, const BlockGrid& grid,
                                               const BombField& field, const DeathStamps& deaths) {
   if (in.match_start_timer != match_start_timer_) {

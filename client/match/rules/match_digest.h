@@ -91,6 +91,9 @@ class DeathStamps {
   [[nodiscard]] std::vector<int> dead_between(int64_t from, int64_t to) const;
   // The stamp of player `id`'s death, if one is known.
   [[nodiscard]] std::optional<int64_t> stamp_of(int id) const;
+  // A new player takes slot `id`: the death of whoever held it before is not
+  // the newcomer's, and would hide the newcomer's own first death.
+  void forget(int id);
   void clear() { *this = DeathStamps{}; }
 
  private:

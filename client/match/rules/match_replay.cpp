@@ -16,15 +16,23 @@ bool ReplayedPoint::agrees() const {
 
 ReplayResult replay_recording(std::string_view recording, const WatchedMatchRules& rules) {
   ReplayResult result;
-  // Arrivals and departures change nothing the digest covers.
+  // Departures change nothing the digest covers; an arrival clears the
+  // slot's old death, as a player's game does.
   std::vector<RecordedLine> lines = read_recording_lines(recording);
-  std::erase_if(lines, [](const RecordedLine& line) { return line.kind != RecordedLine::Kind::room_line; });
-  if (lines.empty()) return result;
+  std::erase_if(lines, [](const RecordedLine& line) { return line.kind == RecordedLine::Kind::departure; });
+  const auto is_room_line = [](const RecordedLine& line) { return line.kind == RecordedLine::Kind::room_line; };
+  const auto first = std::find_if(lines.begin(), lines.end(), is_room_line);
+  if (first == lines.end()) return result;
+  const auto final_line = std::find_if(lines.rbegin(), lines.rend(), is_room_line);
   MatchWatcher watcher(rules);
   size_t next = 0;
-  const int64_t last = lines.back().ms + digest_settle_ms + match_step_ms;
-  for (int64_t tms = lines.front().ms; tms <= last; tms += match_step_ms) {
+  const int64_t last = final_line->ms + digest_settle_ms + match_step_ms;
+  for (int64_t tms = first->ms; tms <= last; tms += match_step_ms) {
     for (; next < lines.size() && lines[next].ms <= tms; ++next) {
+      if (lines[next].kind == RecordedLine::Kind::arrival) {
+        watcher.player_arrived(lines[next].slot);
+        continue;
+      }
       watcher.receive(lines[next].line);
       ++result.lines;
     }

@@ -32,6 +32,8 @@ class MatchWatcher {
 
   // One room-wide line (the variables with their sender's thispl), arrived now.
   void receive(std::string_view line);
+  // A player took slot `id`: a death stamped for its slot before is not its.
+  void player_arrived(int id) { deaths_.forget(id); }
   // One 50 ms step at `tms` of the shared clock: the received start time,
   // the digest point, the received map, the bombs that arrived, then the
   // bombs' fuses.

@@ -336,6 +336,31 @@ TEST_F(ReplayViewSimulation, AReplayEndsWithTheMatchAsItsLastTwoPlayersLeftItAnd
   EXPECT_TRUE(watcher.screenshot("replay_end_as_the_last_two_left"));
 }
 
+// Slot 2 changes hands between two matches and the newcomer dies in the
+// second: the game's match takes the newcomer's own stamp for that death,
+// not the leaver's from the match before (which the match end would drop
+// as stale, falling back to the moment it first saw the death).
+TEST_F(ReplayViewSimulation, ANewcomerInALeaversSlotDiesAtItsOwnStampOnTheWatchingGame) {
+  const std::string recording =
+      "# boomgrid room recording 1\n"
+      "90000 J 1\n90000 J 2\n90000 J 3\n"
+      "100000 &match_start_timer=100000&thispl=1&\n"
+      "103300 &pl2dead=1&pl2alivetms=133210&thispl=2&\n"
+      "104000 P 2\n105000 J 2\n"
+      "200000 &match_start_timer=200000&thispl=1&\n"
+      // Its game never had a death to undo: no change back to life first.
+      "203300 &pl2dead=1&pl2alivetms=233210&thispl=2&\n"
+      "207000 &pl1xtg=20&thispl=1&\n";
+  GameRoot& game = rig.add_game();
+  Watcher watcher(rig, game);
+  replay::MatchReplayView& view = watcher.view;
+  ASSERT_EQ(view.open(recording), std::nullopt);
+  watcher.watch_until(103500);
+  EXPECT_EQ(view.match().fields.death_stamps.stamp_of(2), 103210);
+  watcher.watch_until(204000);
+  EXPECT_EQ(view.match().fields.death_stamps.stamp_of(2), 203210);
+}
+
 // Where the watcher's picture stops: the departure that leaves one player
 // for good, not one that a later arrival makes good, nor any in a room that
 // never held two.

@@ -129,6 +129,21 @@ TEST(DeathStamps, ADeathCountsAtTheStampOfItsFirstMessage) {
   EXPECT_EQ(stamps.dead_between(170000, 170000), std::vector<int>{2});
 }
 
+// Slot 2 changes hands: the newcomer's first death is stamped at its own
+// message, not hidden behind the leaver's.
+TEST(DeathStamps, ANewPlayerInASlotStartsWithoutTheLeaversDeath) {
+  DeathStamps stamps;
+  note_message(stamps, 2, {{"pl2dead", "1"}, {"pl2alivetms", "133210"}});
+  note_message(stamps, 3, {{"pl3dead", "1"}, {"pl3alivetms", "134000"}});
+  stamps.forget(2);
+  stamps.forget(0);   // no such slots: nothing happens
+  stamps.forget(99);
+  EXPECT_EQ(stamps.stamp_of(2), std::nullopt);
+  EXPECT_EQ(stamps.stamp_of(3), 104000);
+  note_message(stamps, 2, {{"pl2dead", "1"}, {"pl2alivetms", "233210"}});
+  EXPECT_EQ(stamps.stamp_of(2), 203210);
+}
+
 struct Stepper {
   Arena arena;
   DeathStamps deaths;
