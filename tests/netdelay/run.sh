@@ -11,9 +11,9 @@
 #   tests/netdelay/run.sh [--bin DIR] [--matches N] [--keep]
 #
 # Needs root (namespaces and taps), ip, vde_switch and wirefilter (Debian's
-# vde2, installed by scripts/setup). Exit 0 when N whole matches were played
-# and the room server found no digest point on which a client stood apart,
-# 1 otherwise, 77 when the machine cannot run it (said on stderr). Everything
+# vde2, installed by scripts/setup). Exit 0 when N whole matches were played,
+# the clients' digests agreed at every point and every client crowned the
+# same winner (or none) at every match end, 1 otherwise, 77 when the machine cannot run it (said on stderr). Everything
 # it made is torn down on any exit; --keep leaves its work folder with the
 # logs.
 set -euo pipefail
@@ -212,7 +212,21 @@ for p, by in apart:
 under = len([p for p in compared if in_sudden_death(p)])
 print(f"netdelay: {len(points)} digest points, {len(compared)} compared, {len(whole)} from every client; "
       f"{len(compared) - under} before sudden death, {len(odd)} of them apart; {under} during it, {len(late)} apart")
-sys.exit(1 if apart or not whole else 0)
+# The crown: every client's decisions in order ("Match end at <stamp or
+# once>, decided at <tms>, winner <ids or none>"), the n-th of each set side
+# by side; a match whose end not every client decided is not compared.
+ends = []
+for n in range(1, players + 1):
+    ends.append([(m.group(1), m.group(2).strip()) for m in
+                 (re.search(r"Match end at (\S+), decided at \d+, winner (.*)$", line)
+                  for line in open(f"{work}/client{n}.log", errors="replace")) if m])
+decided = min(len(e) for e in ends)
+split = [i for i in range(decided) if len({e[i][1] for e in ends}) > 1]
+for i in split:
+    print(f"netdelay: match end {i + 1} crowns differently: {[e[i] for e in ends]}", file=sys.stderr)
+print(f"netdelay: {decided} match ends decided by every client, {decided - len(split)} with one winner (or none) "
+      f"agreed: {' '.join(ends[0][i][1] if i not in split else '?' for i in range(decided))}")
+sys.exit(1 if apart or not whole or split else 0)
 CHECK
 echo "netdelay: the room server named a client apart $(grep -c 'match digest' "$work/roomd.log") times"
 
