@@ -146,8 +146,8 @@ TEST_P(MatchAgreement, EveryGameSeesTheSameMatches) {
             << " with one agreed winner (" << winners_died_after_end << " of them after the winner's own death past the end), "
             << draws << " agreed draws, " << disagreements << " disagreeing on the winner, " << points << " digest points before sudden death, " << late_points
             << " during it, " << late_apart << " of them apart, " << packs
-            << " packs, " << by_design << " allowed disagreements (" << lost << " bombs lost to the next message in "
-            << lost_matches << " matches, " << missing << " never shown, " << after_lost << " digest points apart after them), " << held_back
+            << " packs, " << by_design << " allowed disagreements (" << lost << " bombs never shown beside the same player's next one in "
+            << lost_matches << " matches, " << missing << " others never shown, " << after_lost << " digest points apart after them), " << held_back
             << " own crowns held back by the protection time; the room server named a game apart " << server_named
             << " times; " << unexplained_matches << " matches with grids apart unexplained; " << (rig.loop.now_ms() - virtual_start) / 1000
             << " s of match time in "

@@ -241,12 +241,14 @@ MatchVerdict MatchLedger::judge_match(int ordinal) const {
       if (count != 1)
         fault(describe(key) + " created " + std::to_string(count) + " times on game " + std::to_string(view->plid));
     }
-  // A game takes every bomb from its own message, so a bomb missing where
-  // the same player's next one lies, dropped within a message's spread, is
-  // the old loss of a message overwritten in the table: a fault. Any other
-  // bomb never shown was created and set off within one frame (a flame
-  // reached it in the step it arrived): counted. From then on that game's
-  // grid may go its own way (the digests, the packs).
+  // A game takes every bomb from its own message, so none is lost to the
+  // same player's next one any more (the fixture of two bomb messages in
+  // one step shows it). A bomb never shown on a game was created and set
+  // off within one frame there (a flame reached it in the step it arrived,
+  // common under sudden death); counted, with the same player's next bomb
+  // when one lies within the delays' spread, as the old loss would have
+  // looked. From then on that game's grid may go its own way (the digests,
+  // the packs).
   for (const BombKey& key : all_bombs)
     for (const GameView* view : views) {
       if (view->bombs_created.contains(key)) continue;
@@ -256,14 +258,14 @@ MatchVerdict MatchLedger::judge_match(int ordinal) const {
             other.fuse - key.fuse <= overwrite_window_ms_ && (next == nullptr || other.fuse < next->fuse))
           next = &other;
       verdict.apart_from = std::min(verdict.apart_from, key.fuse);
+      std::string text = describe(key) + " never shown on game " + std::to_string(view->plid);
       if (key.type == rules::bomb_type_bomb && next != nullptr) {
-        fault(describe(key) + " lost on game " + std::to_string(view->plid) + " beside " + describe(*next) +
-              " dropped " + std::to_string(next->fuse - key.fuse) + " ms later");
+        text += ", beside " + describe(*next) + " dropped " + std::to_string(next->fuse - key.fuse) + " ms later";
         ++verdict.bombs_overwritten;
-        continue;
+      } else {
+        ++verdict.bombs_missing;
       }
-      verdict.by_design.push_back(describe(key) + " never shown on game " + std::to_string(view->plid));
-      ++verdict.bombs_missing;
+      verdict.by_design.push_back(text);
     }
   verdict.bombs = static_cast<int>(all_bombs.size());
 

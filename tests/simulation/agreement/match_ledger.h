@@ -80,8 +80,8 @@ struct MatchVerdict {
   // Grids gone apart with no lost bomb: found, not yet explained; counted
   // and printed so a run shows how often.
   std::vector<std::string> unexplained;
-  int bombs_overwritten = 0;             // bombs a game lost beside the next one of the same player (a fault)
-  int bombs_missing = 0;                 // bombs a game never showed for another reason
+  int bombs_overwritten = 0;             // bombs a game never showed, the same player's next one close behind
+  int bombs_missing = 0;                 // other bombs a game never showed (created and set off within a frame)
   int64_t apart_from = 0;                // the first lost bomb's explosion, INT64_MAX without one
   int points_apart_after_lost_bomb = 0;  // digest points after it that differ
   std::vector<int64_t> points_apart_allowed;  // the points of the two counts above
