@@ -581,6 +581,11 @@ JOY_LOOKS = [(), ("up",), ("up", "left"), ("left",), ("left", "down"), ("down",)
              ("up", "right")]
 
 
+# How far a held knob moves from the middle: its rim (46 * 0.42 px) stays
+# short of the arrows, which start 35 px out.
+KNOB_TRAVEL = 12
+
+
 def joystick_look(n):
     dirs = JOY_LOOKS[n - 1]
     img = joystick_base(dirs)
@@ -589,8 +594,10 @@ def joystick_look(n):
     dy = (1 if "down" in dirs else -1 if "up" in dirs else 0)
     if dx and dy:
         dx, dy = dx * 0.71, dy * 0.71
-    x = JOY / 2 + dx * 22 - knob.width / 2
-    y = JOY / 2 + dy * 22 - knob.height / 2
+    # The knob leans towards the held arrows but stops inside them, so the
+    # lit arrow stays in sight beside it.
+    x = JOY / 2 + dx * KNOB_TRAVEL - knob.width / 2
+    y = JOY / 2 + dy * KNOB_TRAVEL - knob.height / 2
     img.alpha_composite(knob, (int(round(x)), int(round(y))))
     return img
 
