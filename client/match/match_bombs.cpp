@@ -9,7 +9,6 @@
 
 #include "client/match/match.h"
 #include "client/match/rules/bombs.h"
-#include "client/match/rules/scoring.h"
 #include "client/match/wire_values.h"
 
 namespace boomgrid {
