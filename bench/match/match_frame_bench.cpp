@@ -14,6 +14,7 @@
 
 #include "bare_match_frame.h"
 #include "client/match/match.h"
+#include "client/match/null_match_host.h"
 #include "client/match/wire_values.h"
 #include "client/platform/display/stage.h"
 #include "client/platform/display/symbol_library.h"
@@ -28,7 +29,7 @@ using namespace boomgrid;
 // "|" and digest, the line feed.
 constexpr size_t kit_line_overhead = 10 + envelope_suffix_length + 1;
 
-class BenchHost final : public MatchHost {
+class BenchHost final : public NullMatchHost {
  public:
   explicit BenchHost(HeadlessDisplay& display) : symbols_(&display.images(), &display.fonts()) {
     if (auto error = symbols_.load_folder(std::string(BOOMGRID_ASSETS_DIR) + "/layouts")) throw std::runtime_error(*error);
@@ -52,23 +53,9 @@ class BenchHost final : public MatchHost {
     tuning.bonus_pack_drop_array_processed = {0, 0, 1, 2, 3, 4, 5, 6};
     return tuning;
   }
-  [[nodiscard]] bool game_active() const override { return true; }
-  void set_game_active(bool) override {}
   void send_room_variables(std::string_view pairs) override { bytes_sent += pairs.size() + kit_line_overhead; }
-  void send_whisper(std::string_view, int) override {}
-  void send_chat(std::string_view) override {}
-  [[nodiscard]] bool chat_pending() const override { return false; }
-  void ask_ping() override {}
   [[nodiscard]] double current_ping() const override { return 60; }
-  bool take_ping_update() override { return false; }
-  void close_connection() override {}
-  void wire_chat_bar() override {}
-  void run_chat_bar() override {}
-  void trigger_chat_bar() override {}
   [[nodiscard]] std::string lang(std::string_view key) const override { return std::string(key); }
-  void play_sound(std::string_view) override {}
-  void pop_error(std::string_view) override {}
-  void trace(std::string_view) const override {}
   DisplayObject* scene() override { return scene_.get(); }
   [[nodiscard]] DisplayPtr create_symbol(std::string_view symbol, std::string instance_name) const override {
     return symbols_.create(symbol, std::move(instance_name));
@@ -76,19 +63,6 @@ class BenchHost final : public MatchHost {
   [[nodiscard]] std::string web_root() const override { return "http://127.0.0.1/"; }
   [[nodiscard]] bool on_room_wait() const override { return false; }
   [[nodiscard]] bool on_match() const override { return true; }
-  void go_to_match() override {}
-  void show_lobby_widgets(bool) override {}
-  void exit_button_pressed() override {}
-  void return_to_room_setup() override {}
-  void return_to_char_details_for_ping() override {}
-  void listen_to_keys(std::function<void(int)>, std::function<void(int)>) override {}
-  void start_score_guard() override {}
-  void start_crown_protection() override {}
-  double award_kill(double) override { return 0; }
-  bool award_crown() override { return false; }
-  [[nodiscard]] double match_score() const override { return 0; }
-  void add_coin(double) override {}
-  void show_system_chat(std::string_view) override {}
 
  private:
   SymbolLibrary symbols_;

@@ -17,8 +17,4 @@ void ReplayMatchHost::play_sound(std::string_view sound) {
   if (audio_ != nullptr && audio_->play(sound, 1, false) < 0) trace("Couldn't play sound " + std::string(sound));
 }
 
-// The match asks for its arrows and bomb keys; a watcher's keys steer the
-// replay instead (pause, speed, leaving).
-void ReplayMatchHost::listen_to_keys(std::function<void(int)>, std::function<void(int)>) {}
-
 }  // namespace boomgrid::replay
