@@ -70,8 +70,14 @@ void Meta::raise_over_lobby_controls(DisplayObject& shown) {
 }
 
 void Meta::close_gui_highscore() {
-  if (DisplayPtr shown = highscores.gui_highscore.lock()) shown->visible = false;
+  close_gui_highscore_for_room();
   if (DisplayObject* box = host_.meta_room_list_box()) box->visible = true;
+}
+
+// Only the panel: the room list box stays hidden as the room's entry left
+// it, under the room wait screen.
+void Meta::close_gui_highscore_for_room() {
+  if (DisplayPtr shown = highscores.gui_highscore.lock()) shown->visible = false;
 }
 
 void Meta::get_alltime_high_score() {

@@ -71,6 +71,9 @@ class Meta : public MetaFields, public MatchMeta {
   void gui_highscore_button_close_pressed();
   void open_gui_highscore();
   void close_gui_highscore();
+  // The player leaves the list for a room (a quick join, a room entered or
+  // created): the panel goes with the list it stood in for.
+  void close_gui_highscore_for_room();
   void raise_over_lobby_controls(DisplayObject& shown);
   void get_alltime_high_score();
   void get_daily_high_score();

@@ -112,6 +112,7 @@ void GameRoot::open_room_wait_screen() {
   DisplayObject* panel = lx_lobby_panel();
   show_room_list_widgets(panel, false);
   show(panel, "txt_no_active_room", false);
+  meta.close_gui_highscore_for_room();
   kit.rw_chat_box_array.clear();
   kit.rw_current_chat_color = 1;
   match.room_wait_entry();

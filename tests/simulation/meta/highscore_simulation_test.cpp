@@ -53,6 +53,33 @@ TEST_P(HighscoreSimulation, TheLobbyShowsBothListsInPlaceOfTheRoomBoxAndPutsTheB
 
 INSTANTIATE_TEST_SUITE_P(Languages, HighscoreSimulation, ::testing::Values("en", "de"));
 
+// A quick game: the player opens the lists while the poll is still under
+// way, and its end takes the player into a room. The panel goes with the
+// list; the room wait screen shows alone, and back on the list the panel
+// stays closed over the room box until it is opened again.
+TEST(HighscoreQuickJoin, EnteringARoomClosesThePanel) {
+  LobbyRig rig(std::vector<RoomServerSetup>{RoomServerSetup{.answer_delay_ms = 400}});
+  GameRoot& game = rig.add_game();
+  ASSERT_TRUE(rig.enter_lobby(game, "Guest 79", -79, true));
+  ASSERT_FALSE(LobbyRig::poll_complete(game));
+  ASSERT_TRUE(rig.tap(game, "highscore_list_button"));
+  ASSERT_TRUE(LobbyRig::shown(game, "gui_highscore"));
+
+  ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_wait; }, 30000));
+  EXPECT_FALSE(LobbyRig::shown(game, "gui_highscore"));
+  EXPECT_FALSE(LobbyRig::shown(game, "lx_room_box"));
+  ASSERT_TRUE(rig.wait([&] { return !LobbyRig::shown(game, "gui_room_wait_screen_loading"); }, 3000));
+  EXPECT_TRUE(rig.screenshot(game, "room_wait_after_highscores"));
+
+  ASSERT_TRUE(rig.tap(game, "gui_exit_button"));
+  ASSERT_TRUE(rig.wait([&] { return game.current_screen() == Screen::room_list && rig.poll_complete(game); }));
+  EXPECT_FALSE(LobbyRig::shown(game, "gui_highscore"));
+  EXPECT_TRUE(LobbyRig::shown(game, "lx_room_box"));
+  ASSERT_TRUE(rig.tap(game, "highscore_list_button"));
+  EXPECT_TRUE(LobbyRig::shown(game, "gui_highscore"));
+  EXPECT_FALSE(LobbyRig::shown(game, "lx_room_box"));
+}
+
 }  // namespace
 }  // namespace boomgrid::lobby_testing
 
