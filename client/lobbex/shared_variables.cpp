@@ -18,18 +18,20 @@ void Kit::lobbex_getVar(std::string_view text) {
   // A message without a sender passes no sender rule.
   const double sender_id = sender ? kit_number(*sender) : std::numeric_limits<double>::quiet_NaN();
   auto& table = shared_table;
+  // One trace line per message, however many of its pairs are refused: a
+  // forged slot list is a dozen pairs.
+  std::string refused;
   for (const auto& [name, value] : pairs) {
     auto rule = lx_sender_rules.find(name);
-    if (rule != lx_sender_rules.end() && !rule->second(sender_id)) {
-      trace("Kit: ignored " + std::string(name) + " from player " + std::string(sender.value_or("?")));
-      continue;
-    }
-    if (lx_pair_check && !lx_pair_check(name, value, sender_id)) {
-      trace("Kit: refused " + std::string(name) + " from player " + std::string(sender.value_or("?")));
+    const bool allowed = (rule == lx_sender_rules.end() || rule->second(sender_id)) &&
+                         (!lx_pair_check || lx_pair_check(name, value, sender_id));
+    if (!allowed) {
+      refused += (refused.empty() ? "" : ", ") + std::string(name);
       continue;
     }
     table.insert_or_assign(std::string(name), std::string(value));
   }
+  if (!refused.empty()) trace("Kit: refused " + refused + " from player " + std::string(sender.value_or("?")));
   // Only the server sends the clock (it drops players' lines that carry it);
   // its first line after the entry follows the players seated before us.
   if (!lx_room_seating.complete() && plid != 0 &&

@@ -128,6 +128,7 @@ class Match {
   void check_for_start_game();
   void room_creator_send_start_game_data();
   void room_creator_send_start_game_data_core();
+  void send_latecomer_start();
   void room_creator_announce_player_teams();
   void check_for_slot_update();
   void room_creator_handle_player_login(int player);
@@ -294,6 +295,12 @@ class Match {
   // 0 is nobody (a creator not known yet), never a player without an id.
   [[nodiscard]] bool is_creator() const {
     return fields.room_creator_id != 0 && host_.identity().plid == fields.room_creator_id;
+  }
+  // The room's creator (the player seated longest) rather than the match's:
+  // the room wait screen takes slot lists and the start only from it.
+  [[nodiscard]] bool is_room_creator() const {
+    const int creator = host_.room_creator();
+    return creator != 0 && host_.identity().plid == creator;
   }
   [[nodiscard]] rules::Tile own_tile() const;
   [[nodiscard]] DisplayObject* room_wait_panel();

@@ -66,8 +66,10 @@ class MatchHost {
   [[nodiscard]] virtual MatchRoom room() const = 0;
   [[nodiscard]] virtual MatchIdentity identity() const = 0;
   // The room's creator as the room server counts it: the player seated
-  // longest, 0 while not known yet. The room wait screen follows it; the
-  // match screen chooses its own by the creator rule.
+  // longest, 0 while not known yet. The room wait screen follows it and
+  // takes slot lists and the start from it alone (a latecomer's too, so it
+  // sends them during a match); the match screen chooses its own creator by
+  // the creator rule.
   [[nodiscard]] virtual int room_creator() const = 0;
   [[nodiscard]] virtual MatchTuning tuning() const = 0;
 

@@ -74,8 +74,9 @@ void Match::add_player(int id, std::string_view name) {
   fields.death_stamps.forget(id);
   if (host_.on_room_wait() || !host_.on_match()) return;
   if (!fields.created_player_array[static_cast<size_t>(id)]) create_player(id);
+  send_latecomer_start();
   if (!is_creator()) return;
-  room_creator_send_start_game_data_core();
+  fields.transfer.instant_transfer = true;
   fields.transfer_overwrite_map = true;
   draw_block_array();
   transfer_match_start_timer();
@@ -90,10 +91,20 @@ void Match::remove_player(int id) {
   set_table(table, pl(id, "xtg"), std::string());
   set_table(table, pl(id, "flag"), std::string("0"));
   if (fields.created_player_array[static_cast<size_t>(id)]) delete_player(id);
-  if (host_.on_room_wait() || !host_.on_match() || !is_creator()) return;
-  room_creator_send_start_game_data_core();
+  if (host_.on_room_wait() || !host_.on_match()) return;
+  send_latecomer_start();
+  if (!is_creator()) return;
+  fields.transfer.instant_transfer = true;
   draw_block_array();
   transfer_match_start_timer();
+}
+
+// A player who enters while a match runs passes the room wait screen, which
+// moves on only at the room creator's start; so that creator sends it (with
+// its slot list) at every arrival and leave, whoever the match's creator is.
+// The match's creator sends the map and the start time.
+void Match::send_latecomer_start() {
+  if (is_room_creator()) room_creator_send_start_game_data_core();
 }
 
 void Match::send_own_details_to_newcomer() {

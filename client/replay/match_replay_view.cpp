@@ -211,10 +211,12 @@ void MatchReplayView::receive_room_line(std::string_view line) {
   const int sender = rules::room_line_sender(line);
   SharedTable& table = host_.table();
   for (const auto& [name, value] : room_protocol::read_pairs(line)) {
-    // On the room wait screen the match's creator is not known yet: the
-    // start comes from whoever holds the role, as a player's game takes it.
-    const int creator = host_.match_entered ? match_->fields.room_creator_id : 0;
-    if (!rules::accept_received_pair(name, value, sender, creator)) continue;
+    // On the room wait screen the match's creator is not known yet. The
+    // watcher follows no seating, so the room creator's entries (slot lists,
+    // the start, kicks) pass to nobody: it enters the match by the start's
+    // line itself and has no rows to fill.
+    const rules::Creators creators{host_.match_entered ? match_->fields.room_creator_id : 0, 0};
+    if (!rules::accept_received_pair(name, value, sender, creators)) continue;
     match_->note_match_pair(name, value, sender);
     table.insert_or_assign(std::string(name), std::string(value));
   }

@@ -157,15 +157,18 @@ void GameRoot::accidental_login_check() {
 }
 
 // Every received match variable is checked against the one table of them:
-// its sender (a player's own entries only from that player, the creator's
-// only from the creator) and its type and range. On the room wait screen
-// the match's creator is not known: a latecomer there takes the start from
-// whoever holds the role in the running match (the kick keeps its own rule).
+// its sender (a player's own entries only from that player, the match
+// creator's only from the match's creator, the room creator's only from the
+// player seated longest) and its type and range. On the room wait screen the
+// match's creator is not known; what that screen acts on (slot lists, the
+// start, a kick) is the room creator's, also for a latecomer to a running
+// match.
 void GameRoot::check_received_match_variables() {
   kit.lx_pair_check = [this](std::string_view name, std::string_view value, double sender) {
     const int sender_id = sender == sender ? static_cast<int>(sender) : 0;
-    const int creator = current_screen() == Screen::room_wait ? 0 : match.fields.room_creator_id;
-    if (!rules::accept_received_pair(name, value, sender_id, creator)) return false;
+    const rules::Creators creators{current_screen() == Screen::room_wait ? 0 : match.fields.room_creator_id,
+                                   kit.lx_room_creator()};
+    if (!rules::accept_received_pair(name, value, sender_id, creators)) return false;
     match.note_match_pair(name, value, sender_id);
     return true;
   };

@@ -70,11 +70,11 @@ constexpr MatchVariable table[] = {
      "direction of the spiral: 0 right, 1 down, 2 left, 3 up", "with `sudden_death_running`"},
     {"sudden_death_block_count", creator, whole_number, 0, 153, 0, "blocks fallen in this match",
      "with `sudden_death_running`"},
-    {"player_slots_updated", creator, flag, 1, 1, 0, "a new slot list follows", "room wait announcements; joins and leaves during a match"},
-    {"transfer_player_slot_<k>", creator, whole_number, 0, 9, 0, "player id seated in slot k, 0 when empty",
+    {"player_slots_updated", room_creator, flag, 1, 1, 0, "a new slot list follows", "room wait announcements; joins and leaves during a match"},
+    {"transfer_player_slot_<k>", room_creator, whole_number, 0, 9, 0, "player id seated in slot k, 0 when empty",
      "with `player_slots_updated`"},
-    {"start_the_game", creator, flag, 1, 1, 0, "enter the match", "after the slot list, when the match starts"},
-    {"room_creator_kick", creator, flag, 1, 1, 0, "the receiver leaves the room", "a whisper to the kicked player"},
+    {"start_the_game", room_creator, flag, 1, 1, 0, "enter the match", "after the slot list, when the match starts; to a latecomer when it joins a running match"},
+    {"room_creator_kick", room_creator, flag, 1, 1, 0, "the receiver leaves the room", "a whisper to the kicked player"},
 };
 
 bool all_digits(std::string_view text) {
@@ -120,6 +120,7 @@ std::string_view sender_text(VariableSender sender) {
   switch (sender) {
     case owner: return "player N";
     case creator: return "creator";
+    case room_creator: return "room's creator";
     case any_player: return "any player";
   }
   return "";
@@ -181,19 +182,20 @@ bool match_value_ok(const MatchVariable& variable, std::string_view value) {
   return false;
 }
 
-bool sender_may_send(const VariableName& name, int sender_id, int room_creator_id) {
+bool sender_may_send(const VariableName& name, int sender_id, Creators creators) {
   switch (name.variable->sender) {
     case owner: return name.index == sender_id;
-    case creator: return room_creator_id == 0 || sender_id == room_creator_id;
+    case creator: return creators.match == 0 || sender_id == creators.match;
+    case room_creator: return creators.room != 0 && sender_id == creators.room;
     case any_player: return true;
   }
   return false;
 }
 
-bool accept_received_pair(std::string_view name, std::string_view value, int sender_id, int room_creator_id) {
+bool accept_received_pair(std::string_view name, std::string_view value, int sender_id, Creators creators) {
   const std::optional<VariableName> found = find_match_variable(name);
   if (!found) return true;
-  return sender_may_send(*found, sender_id, room_creator_id) && match_value_ok(*found->variable, value);
+  return sender_may_send(*found, sender_id, creators) && match_value_ok(*found->variable, value);
 }
 
 std::string player_variable(int id, std::string_view suffix) {

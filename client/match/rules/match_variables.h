@@ -13,9 +13,10 @@
 namespace boomgrid::rules {
 
 enum class VariableSender {
-  owner,       // player N itself: the message's thispl must be N
-  creator,     // the room's creator (slot 1 in the room wait screen)
-  any_player,  // whoever's player heads for a trap
+  owner,         // player N itself: the message's thispl must be N
+  creator,       // the match's creator (the creator rule: the earliest entry into the match)
+  room_creator,  // the room's creator: the player seated longest, as the room server counts it
+  any_player,    // whoever's player heads for a trap
 };
 
 enum class VariableType {
@@ -55,18 +56,26 @@ struct VariableName {
 // text is refused for every type but text (a cleared entry is never sent).
 [[nodiscard]] bool match_value_ok(const MatchVariable& variable, std::string_view value);
 
+// Who holds the two creator roles on the receiving client; 0 while not known.
+struct Creators {
+  int match = 0;  // the creator rule's choice in the running match
+  int room = 0;   // the player seated longest (RoomSeating)
+};
+
 // Whether the player `sender_id` may send this name: its own pl<N> entries,
-// the creator's entries only from `room_creator_id` (from anyone while it is
-// 0, not yet known: right after match entry the first map must not be lost),
-// trap triggers from anyone.
-[[nodiscard]] bool sender_may_send(const VariableName& name, int sender_id, int room_creator_id);
+// the match creator's entries only from `creators.match` (from anyone while
+// it is 0, not yet known: right after match entry the first map must not be
+// lost), the room creator's only from `creators.room` (from nobody while it
+// is 0: the entry's own lines name it before anyone's message arrives), trap
+// triggers from anyone.
+[[nodiscard]] bool sender_may_send(const VariableName& name, int sender_id, Creators creators);
 
 // Whether a received pair may be written into the shared table: a name that
 // is no match variable passes (the kit's own are the kit's to check); a match
 // variable passes only from a sender that may send it and with a value of
 // its type and range.
 [[nodiscard]] bool accept_received_pair(std::string_view name, std::string_view value, int sender_id,
-                                        int room_creator_id);
+                                        Creators creators);
 
 // The name of player `id`'s entry: player_variable(3, "bombx") is "pl3bombx".
 [[nodiscard]] std::string player_variable(int id, std::string_view suffix);

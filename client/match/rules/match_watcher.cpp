@@ -26,8 +26,10 @@ void MatchWatcher::receive(std::string_view line) {
   const int sender = room_line_sender(line);
   for (const auto& [name, value] : room_protocol::read_pairs(line)) {
     // The creator is whoever sends its entries: the server relayed them, and
-    // a watcher that joined late cannot tell the creator rule's answer.
-    if (!accept_received_pair(name, value, sender, 0)) continue;
+    // a watcher that joined late cannot tell the creator rule's answer. The
+    // room creator's entries (slot lists, the start, kicks) say nothing of
+    // the arena; it follows no seating, and they pass to nobody.
+    if (!accept_received_pair(name, value, sender, {})) continue;
     deaths_.note_pair(name, value, sender);
     bomb_messages_.note_pair(name, value, sender);
     if (name == player_variable(sender, digest_variable_suffix)) {

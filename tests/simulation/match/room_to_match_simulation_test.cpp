@@ -74,6 +74,15 @@ bool logged(const MemoryRoomServer& server, std::string_view text) {
   return std::ranges::any_of(server.log(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
+// A slot list that moves everyone and the start, as only the room's creator
+// may send them.
+constexpr std::string_view forged_slots_and_start =
+    "&player_slots_updated=1&transfer_player_slot_1=3&transfer_player_slot_2=1&transfer_player_slot_3=2"
+    "&transfer_player_slot_4=0&start_the_game=1";
+constexpr std::string_view forged_refusal =
+    "Kit: refused player_slots_updated, transfer_player_slot_1, transfer_player_slot_2, transfer_player_slot_3, "
+    "transfer_player_slot_4, start_the_game from player ";
+
 class RoomToMatch : public ::testing::Test {
  protected:
   RoomToMatch() : rig({{20, false}}) {}
@@ -362,7 +371,7 @@ TEST_F(RoomToMatch, CreatorHandOverLatecomerAndTheLastPlayerAlone) {
   // A latecomer, long after the match began, takes the free slot 1 and
   // watches. On its way through the room wait screen it is not the creator
   // (the room's is the player seated longest): no start button, no slot
-  // list or start of its own; the match's creator moves it on.
+  // list or start of its own; the room's creator moves it on.
   rig.wait([] { return false; }, 6000);
   RelayedLines relayed;
   rig.rooms[0]->set_recording(&relayed);
@@ -381,7 +390,7 @@ TEST_F(RoomToMatch, CreatorHandOverLatecomerAndTheLastPlayerAlone) {
   EXPECT_EQ(late.kit.lx_room_creator(), 2);  // seated second, right after the first one, who left
   EXPECT_FALSE(relayed.sent(1, "player_slots_updated"));
   EXPECT_FALSE(relayed.sent(1, "start_the_game"));
-  EXPECT_TRUE(relayed.sent(creator.kit.plid, "start_the_game"));
+  EXPECT_TRUE(relayed.sent(2, "start_the_game"));
   rig.rooms[0]->set_recording(nullptr);
   ASSERT_TRUE(rig.wait([&] { return entry(late, pl(1, "spectator")) == 1; }, 5000));
   ASSERT_TRUE(rig.wait([&] { return all(games, [](GameRoot& g) { return entry(g, pl(1, "spectator")) == 1; }); }));
@@ -477,6 +486,18 @@ TEST_F(RoomToMatch, TheRoomWaitPassesToTheLongestSeatedNotToASlotOneLatecomer) {
   EXPECT_TRUE(logged(*rig.rooms[0], "kick not from the creator"));
   EXPECT_EQ(elk.current_screen(), Screen::room_wait);
   EXPECT_EQ(rig.rooms[0]->status().players, 3u);
+  // Its slot list and start, sent from the slot that was the maker's, move
+  // nobody: the room's creator is Blue Jay now. (Not in the record of what
+  // the latecomer's game sends by itself.)
+  rig.rooms[0]->set_recording(nullptr);
+  late.kit.lobbex_transfer_data(forged_slots_and_start);
+  rig.wait([] { return false; }, 1000);
+  rig.rooms[0]->set_recording(&relayed);
+  for (GameRoot* game : {&jay, &elk}) {
+    EXPECT_EQ(game->current_screen(), Screen::room_wait) << game->kit.plid;
+    EXPECT_EQ(slots(*game), "1,2,3,0") << game->kit.plid;
+    EXPECT_TRUE(rig.traced(*game, std::string(forged_refusal) + "1")) << game->kit.plid;
+  }
 
   // The creator's kick: Green Elk goes back to the room list, its row empties.
   ASSERT_TRUE(rig.tap(jay, "rw_player_item_3.rw_kick_player"));
@@ -493,6 +514,74 @@ TEST_F(RoomToMatch, TheRoomWaitPassesToTheLongestSeatedNotToASlotOneLatecomer) {
   EXPECT_FALSE(rig.traced(late, "GENERATE MAP"));
   EXPECT_FALSE(relayed.sent(1, "start_the_game"));
   const std::string map = rules::write_map_text(jay.match.fields.block_array);
+  EXPECT_TRUE(rig.wait([&] { return rules::write_map_text(late.match.fields.block_array) == map; }));
+  rig.rooms[0]->set_recording(nullptr);
+}
+
+// Only the room's creator (the player seated longest) moves the room wait
+// screen, whoever the match's creator is. Green Elk takes the slot a leaver
+// freed below Blue Jay's: once the maker has gone, the match's creator rule
+// (the earlier entry, the lower id on equal times) names Green Elk, and the
+// room's seating Blue Jay. A joiner's slot list and start move nobody, the
+// maker's game included; the maker's own reorder and start work; a latecomer
+// to the running match takes Blue Jay's start and Green Elk's map.
+TEST_F(RoomToMatch, OnlyTheRoomCreatorsSlotListAndStartMoveTheRoomWaitScreen) {
+  GameRoot& maker = join("Red Fox", -831);
+  GameRoot& passer = join("Grey Owl", -832);
+  GameRoot& jay = join("Blue Jay", -833);
+  ASSERT_TRUE(rig.wait([&] { return slots(jay) == "1,2,3,0"; }));
+  ASSERT_TRUE(rig.tap(passer, "gui_exit_button"));
+  ASSERT_TRUE(rig.wait([&] { return slots(jay) == "1,0,3,0"; }));
+  GameRoot& elk = join("Green Elk", -834);
+  ASSERT_EQ(elk.kit.plid, 2);
+  std::vector<GameRoot*> games{&maker, &jay, &elk};
+  ASSERT_TRUE(rig.wait([&] { return all(games, [&](GameRoot& g) { return slots(g) == "1,2,3,0"; }); }));
+  ASSERT_TRUE(rig.wait([&] { return all(games, [](GameRoot& g) { return g.kit.lobbex_tms() != 0; }); }));
+
+  // Green Elk's list and start: every other game, the creator's included,
+  // drops them with one line in its trace, and nobody moves.
+  elk.kit.lobbex_transfer_data(forged_slots_and_start);
+  rig.wait([] { return false; }, 1000);
+  for (GameRoot* game : {&maker, &jay}) {
+    EXPECT_EQ(game->current_screen(), Screen::room_wait) << game->kit.plid;
+    EXPECT_EQ(slots(*game), "1,2,3,0") << game->kit.plid;
+    const auto& trace = rig.trace_of(*game);
+    EXPECT_EQ(std::ranges::count_if(trace, [](const std::string& line) { return line.starts_with("Kit: refused"); }), 1)
+        << game->kit.plid;
+    EXPECT_TRUE(rig.traced(*game, std::string(forged_refusal) + "2")) << game->kit.plid;
+  }
+
+  // The creator's reorder and start still count everywhere.
+  auto* combo = dynamic_cast<ComboBox*>(maker.stage().root().find_path("rw_player_item_1.player_name_combo"));
+  ASSERT_NE(combo, nullptr);
+  combo->select(1);
+  combo->on_change();
+  ASSERT_TRUE(rig.wait([&] { return all(games, [&](GameRoot& g) { return slots(g) == "2,1,3,0"; }); }));
+  ASSERT_TRUE(rig.tap(maker, "rw_start_button"));
+  ASSERT_TRUE(rig.wait([&] {
+    return all(games, [](GameRoot& g) { return g.current_screen() == Screen::match && g.match.fields.online_player_amount == 3; });
+  }));
+  ASSERT_TRUE(rig.wait([&] {
+    return all(games, [&](GameRoot& g) { return g.match.fields.room_creator_id != 0 && g.match.fields.room_creator_id == maker.match.fields.room_creator_id; });
+  }));
+
+  ASSERT_TRUE(rig.tap(maker, "gui_match_exit_button"));
+  ASSERT_TRUE(rig.wait([&] { return maker.current_screen() == Screen::room_list; }));
+  games = {&jay, &elk};
+  ASSERT_TRUE(rig.wait([&] { return all(games, [](GameRoot& g) { return g.match.fields.room_creator_id == 2; }); }));
+  ASSERT_EQ(entry(jay, pl(2, "beginning_tms")), entry(jay, pl(3, "beginning_tms")));
+  ASSERT_TRUE(all(games, [](GameRoot& g) { return g.kit.lx_room_creator() == 3; }));
+
+  RelayedLines relayed;
+  rig.rooms[0]->set_recording(&relayed);
+  GameRoot& late = join("Late Owl", -835);
+  ASSERT_EQ(late.kit.plid, 1);
+  EXPECT_EQ(late.kit.lx_room_creator(), 3);
+  ASSERT_TRUE(rig.wait([&] { return late.current_screen() == Screen::match; }, 5000));
+  EXPECT_TRUE(relayed.sent(3, "start_the_game"));
+  EXPECT_FALSE(relayed.sent(2, "start_the_game"));
+  EXPECT_TRUE(relayed.sent(2, "overwrite_map"));
+  const std::string map = rules::write_map_text(elk.match.fields.block_array);
   EXPECT_TRUE(rig.wait([&] { return rules::write_map_text(late.match.fields.block_array) == map; }));
   rig.rooms[0]->set_recording(nullptr);
 }

@@ -32,7 +32,7 @@ void fuzz_pair(std::string_view pair) {
   const std::string_view name = pair.substr(0, equals);
   const std::string_view value = equals == std::string_view::npos ? "" : pair.substr(equals + 1);
   const std::optional<VariableName> found = find_match_variable(name);
-  if (found && match_value_ok(*found->variable, value)) (void)sender_may_send(*found, 1, 1);
+  if (found && match_value_ok(*found->variable, value)) (void)sender_may_send(*found, 1, {1, 1});
   SuddenDeathState state;
   (void)apply_sudden_death_variable(state, name, value);
 }

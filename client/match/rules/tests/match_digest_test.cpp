@@ -372,12 +372,12 @@ TEST(DigestPoints, AgreeUnderSuddenDeathWhateverBlocksHaveArrived) {
 TEST(DigestVariable, ReadersWithoutItStoreItAndReadersWithItCheckIt) {
   // The digest is a player's own entry; anyone else's is refused.
   const std::string value = digest_point_value({start + 5000, "0123456789abcdef"});
-  EXPECT_TRUE(accept_received_pair("pl2digest", value, 2, 1));
-  EXPECT_FALSE(accept_received_pair("pl2digest", value, 3, 1));
-  EXPECT_FALSE(accept_received_pair("pl2digest", "99999999999999999999" + value, 2, 1));
+  EXPECT_TRUE(accept_received_pair("pl2digest", value, 2, {1, 1}));
+  EXPECT_FALSE(accept_received_pair("pl2digest", value, 3, {1, 1}));
+  EXPECT_FALSE(accept_received_pair("pl2digest", "99999999999999999999" + value, 2, {1, 1}));
   // A reader without the entry takes it as it takes any unknown name: it
   // passes the check into the table, where no step reads it.
-  EXPECT_TRUE(accept_received_pair("pl2digestfromthefuture", value, 2, 1));
+  EXPECT_TRUE(accept_received_pair("pl2digestfromthefuture", value, 2, {1, 1}));
 }
 
 }  // namespace

@@ -66,14 +66,40 @@ TEST(MatchVariables, ValuesAreCheckedAgainstTypeAndRange) {
 
 TEST(MatchVariables, SendersMayOnlySendTheirOwnEntriesAndTheCreatorsOnlyFromTheCreator) {
   const VariableName dead = *find_match_variable("pl2dead");
-  EXPECT_TRUE(sender_may_send(dead, 2, 1));
-  EXPECT_FALSE(sender_may_send(dead, 3, 3));
+  EXPECT_TRUE(sender_may_send(dead, 2, {1, 1}));
+  EXPECT_FALSE(sender_may_send(dead, 3, {3, 3}));
   const VariableName map = *find_match_variable("maparr");
-  EXPECT_TRUE(sender_may_send(map, 3, 3));
-  EXPECT_FALSE(sender_may_send(map, 2, 3));
-  EXPECT_TRUE(sender_may_send(map, 2, 0));  // creator not known yet
+  EXPECT_TRUE(sender_may_send(map, 3, {3, 1}));
+  EXPECT_FALSE(sender_may_send(map, 2, {3, 2}));
+  EXPECT_TRUE(sender_may_send(map, 2, {0, 1}));  // creator not known yet
   const VariableName trap = *find_match_variable("trap-12triggered");
-  EXPECT_TRUE(sender_may_send(trap, 4, 1));
+  EXPECT_TRUE(sender_may_send(trap, 4, {1, 1}));
+}
+
+// What the room wait screen acts on is the room creator's (the player seated
+// longest), whoever the match's creator is; while the room's creator is not
+// known, nobody's counts.
+TEST(MatchVariables, TheRoomCreatorsEntriesPassOnlyFromThePlayerSeatedLongest) {
+  struct Case {
+    const char* name;
+    int sender;
+    Creators creators;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"start_the_game", 2, {3, 2}, true},          {"start_the_game", 3, {3, 2}, false},
+      {"start_the_game", 2, {0, 2}, true},          {"start_the_game", 1, {0, 2}, false},  // slot 1 is not the role
+      {"start_the_game", 2, {2, 0}, false},         {"player_slots_updated", 4, {0, 4}, true},
+      {"player_slots_updated", 1, {1, 4}, false},   {"transfer_player_slot_3", 4, {0, 4}, true},
+      {"transfer_player_slot_3", 2, {0, 4}, false}, {"room_creator_kick", 3, {1, 3}, true},
+      {"room_creator_kick", 1, {1, 3}, false},
+  };
+  for (const Case& c : cases) {
+    const char* value = std::string_view(c.name).starts_with("transfer") ? "2" : "1";
+    EXPECT_EQ(accept_received_pair(c.name, value, c.sender, c.creators), c.accepted)
+        << c.name << " from " << c.sender << ", match creator " << c.creators.match << ", room creator "
+        << c.creators.room;
+  }
 }
 
 TEST(MatchVariables, ReceivedPairsPassOnlyFromTheirSenderWithinRange) {
@@ -90,7 +116,7 @@ TEST(MatchVariables, ReceivedPairsPassOnlyFromTheirSenderWithinRange) {
       {"trap-5triggered", "0", 4, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(accept_received_pair(c.name, c.value, c.sender, 1), c.accepted) << c.name << "=" << c.value << " from " << c.sender;
+    EXPECT_EQ(accept_received_pair(c.name, c.value, c.sender, {1, 1}), c.accepted) << c.name << "=" << c.value << " from " << c.sender;
 }
 
 TEST(MatchVariables, WireTextOfNamesAndNumbers) {
