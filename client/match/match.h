@@ -68,6 +68,10 @@ struct MatchFields {
   int end_match_alive_player_amount = 1;
   int online_player_amount = 0;
   int alive_player_amount = 0;
+  // Matches that ended on this client in this room visit. The state after
+  // an end is 1 or, with the others gone, 2, and the next match may pass in
+  // a frame; a count stays seen by whoever waits for the end.
+  int matches_ended = 0;
   int64_t inactivity_timer = 0;
   std::deque<int64_t> ping_array;
   bool sync_error_shown = false;

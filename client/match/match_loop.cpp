@@ -231,6 +231,7 @@ void Match::check_game_state() {
   }
   const rules::MatchStateActions actions = rules::check_game_state(fields.state, inputs);
   if (actions.match_ended) {
+    ++fields.matches_ended;
     trigger_badge("matches_played", 1);
     count_own_death_badges();
     release_badge_buckets();
@@ -248,6 +249,7 @@ void Match::check_game_state() {
     show_named("gui_please_wait_for_next_match", false);
   }
   if (actions.end_sudden_death) sudden_death_end();
+  if (actions.next_match_called_off) show_named("loading_popup", false);
   if (actions.next_match_scheduled) {
     if (actions.transfer_match_start_timer) transfer_match_start_timer();
     show_named("gui_not_enough_player", false);

@@ -181,6 +181,7 @@ void GameRoot::register_match_fields() {
   f.add_field("room_creator_id", m.room_creator_id);
   f.add_field("alive_player_amount", m.alive_player_amount);
   f.add_field("online_player_amount", m.online_player_amount);
+  f.add_field("matches_ended", m.matches_ended);
   f.add_field("new_match_flag", m.new_match_flag);
   f.add("match_start_timer", [&m] { return printable(m.state.match_start_timer); });
   f.add("new_game_timer", [&m] { return printable(m.state.new_game_timer); });

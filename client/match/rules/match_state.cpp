@@ -21,6 +21,16 @@ void running_block(MatchStateFields& fields, const MatchStateInputs& inputs, Mat
 }
 
 void pending_block(MatchStateFields& fields, const MatchStateInputs& inputs, MatchStateActions& actions) {
+  // The others left during the countdown: no match begins with this player
+  // alone. It would end in the step after its start, yet count as played,
+  // use up a match of every power-up and release the badges, all for a
+  // match nobody played. Back to waiting for players, as after a match.
+  if (inputs.online_player_amount <= inputs.end_match_alive_player_amount) {
+    fields.new_game_timer = 0;
+    fields.game_state = GameState::match_over;
+    actions.next_match_called_off = true;
+    return;
+  }
   if (fields.own_spectator) return;
   if (fields.new_game_timer < inputs.tms) {
     fields.new_game_timer = 0;
@@ -42,8 +52,10 @@ void over_block(MatchStateFields& fields, const MatchStateInputs& inputs, MatchS
     actions.next_match_scheduled = true;
     actions.transfer_match_start_timer = inputs.is_creator;
   } else {
-    // The match time stands still while players are missing.
+    // The match time stands still while players are missing. A start time
+    // still held came from a creator who has left since.
     fields.match_start_timer = inputs.tms;
+    fields.new_game_timer = 0;
     actions.not_enough_players = true;
   }
 }

@@ -45,6 +45,9 @@ struct MatchStateActions {
   bool new_match_started = false;
   bool creator_new_match = false;        // with new_match_started on the creator: new map, new start time
   bool end_sudden_death = false;         // every step of state 1
+  // 1 -> 2 with too few players online for a match: hide loading_popup; the
+  // state 2 block then holds the match time and shows gui_not_enough_player.
+  bool next_match_called_off = false;
   bool next_match_scheduled = false;     // 2 -> 1: hide gui_not_enough_player, show loading_popup
   bool transfer_match_start_timer = false;  // on the creator, with next_match_scheduled
   bool not_enough_players = false;       // state 2 stays: show gui_not_enough_player

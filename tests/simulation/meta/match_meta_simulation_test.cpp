@@ -6,11 +6,16 @@
 // over the arena; the next match brings the shield back, one match less left.
 // Back on the character details the badges are listed with their images.
 // A second test buys every other kind and finds each acting at the start.
+// A player whose guest leaves before the next match waits for others: no
+// match begins alone, none is counted and the shield keeps its matches.
 #include <algorithm>
 #include <cmath>
 
 #include "client/match/rules/bonus.h"
 #include "client/match/wire_values.h"
+#include "server/web/storage/account_queries.h"
+#include "server/web/storage/badge_queries.h"
+#include "server/web/storage/database.h"
 #include "tests/simulation/meta/account_steps.h"
 
 namespace boomgrid::lobby_testing {
@@ -61,21 +66,52 @@ class MatchMeta : public ::testing::Test {
     guest = &rig.add_game();
     ASSERT_TRUE(rig.enter_lobby(*guest, "Blue Jay", -902, true));
     ASSERT_TRUE(rig.wait([&] { return guest->current_screen() == Screen::room_wait; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(start_when_seated(player, *guest));
+  }
+
+  // A guest waits in the room it made; the player, on the character
+  // details, takes the quick game into it, and the guest starts.
+  void join_a_guest_who_starts(GameRoot& player) {
+    guest = &rig.add_game();
+    ASSERT_TRUE(rig.enter_lobby(*guest, "Blue Jay", -902, true));
+    ASSERT_TRUE(rig.wait([&] { return guest->current_screen() == Screen::room_wait; }, 30000));
+    ASSERT_TRUE(rig.tap(player, "char_choose_button_done"));
+    ASSERT_TRUE(rig.wait([&] { return LobbyRig::shown(player, "button_quick_game"); }));
+    ASSERT_TRUE(rig.tap(player, "button_quick_game"));
+    ASSERT_TRUE(rig.wait([&] { return player.current_screen() == Screen::room_wait; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(start_when_seated(*guest, player));
+  }
+
+  // Both in one room, seated 1 and 2, know the clock; the first starts.
+  void start_when_seated(GameRoot& creator, GameRoot& joiner) {
     ASSERT_TRUE(rig.wait([&] {
-      for (GameRoot* game : {&player, guest})
+      for (GameRoot* game : {&creator, &joiner})
         if (*game->fields().print("player_slot_array") != "1,2,0,0" || game->kit.lobbex_tms() == 0) return false;
       return true;
-    })) << *player.fields().print("player_slot_array") << " / " << *guest->fields().print("player_slot_array") << " tms "
-        << player.kit.lobbex_tms() << " / " << guest->kit.lobbex_tms();
-    ASSERT_EQ(player.kit.plid, 1);
-    ASSERT_TRUE(rig.tap(player, "rw_start_button"));
+    })) << *creator.fields().print("player_slot_array") << " / " << *joiner.fields().print("player_slot_array")
+        << " tms " << creator.kit.lobbex_tms() << " / " << joiner.kit.lobbex_tms();
+    ASSERT_EQ(creator.kit.plid, 1);
+    ASSERT_TRUE(rig.tap(creator, "rw_start_button"));
     ASSERT_TRUE(rig.wait([&] {
-      for (GameRoot* game : {&player, guest})
+      for (GameRoot* game : {&creator, &joiner})
         if (game->current_screen() != Screen::match || game->match.fields.alive_player_amount != 2 ||
             game->match.fields.state.game_state != rules::GameState::running)
           return false;
       return true;
     }, 10000));
+  }
+
+  // The player's matches played, as the web service has stored them once
+  // every request the game sent has been answered.
+  std::int64_t stored_matches_played(GameRoot& player, const std::string& name) {
+    EXPECT_TRUE(rig.wait([&] { return player.fields().print("web_requests_in_flight") == "0"; }));
+    web::DatabaseConfig config;
+    config.url = web::default_sqlite_url(rig.web_database().parent_path().string());
+    web::Database db(config);
+    return db.read([&](web::SqlConnection& c) -> std::int64_t {
+      const auto account = web::find_account_by_name(c, name);
+      return account ? web::counter_total(c, account->id, "matches_played") : -1;
+    });
   }
 
   // Lays a bomb where the player stands and stays on it until it has gone off.
@@ -183,6 +219,74 @@ TEST_F(MatchMeta, ABoughtShieldAbsorbsAHitAndTheMatchEndsBadgesPopUpOverTheArena
   EXPECT_TRUE(rig.wait([&] { return listed->loaded(); }));
   EXPECT_TRUE(rig.screenshot(player, "badge_list_after_match"));
 }
+
+// The other player leaves during the countdown to the next match, whether
+// the player left behind made the room or joined it: no match begins with
+// the player alone. It waits for others with the match time held, and the
+// match that never was is not counted as played and takes no match from
+// the shield; the next one begins once another player comes in.
+class LeftAloneBeforeTheNextMatch : public MatchMeta, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LeftAloneBeforeTheNextMatch, NoMatchBeginsAndNoneIsCounted) {
+  const bool player_made_the_room = GetParam();
+  GameRoot& player = rig.add_game();
+  const std::string name = player_made_the_room ? "roommaker" : "roomjoiner";
+  ASSERT_NO_FATAL_FAILURE(register_and_log_in(rig, player, name));
+  ASSERT_NO_FATAL_FAILURE(buy_first_offer(player, name, "shield"));
+  if (player_made_the_room) {
+    ASSERT_NO_FATAL_FAILURE(start_match_with_a_guest(player));
+  } else {
+    ASSERT_NO_FATAL_FAILURE(join_a_guest_who_starts(player));
+  }
+  const std::string shield = pl(player.kit.plid, "shld");
+  ASSERT_TRUE(rig.wait([&] { return entry(player, shield) == 1; }, 5000));
+  EXPECT_EQ(player.meta.store.my_powerups_array.at(0).duration, 3);
+
+  // The guest's own bomb ends the match; the countdown to the next begins.
+  ASSERT_NO_FATAL_FAILURE(bomb_own_tile(*guest));
+  ASSERT_TRUE(rig.wait([&] {
+    return player.match.fields.matches_ended == 1 &&
+           player.match.fields.state.game_state == rules::GameState::next_match_pending;
+  }, 5000));
+  EXPECT_TRUE(LobbyRig::shown(player, "loading_popup"));
+  EXPECT_EQ(stored_matches_played(player, name), 1);
+
+  ASSERT_TRUE(rig.tap(*guest, "gui_match_exit_button"));
+  ASSERT_TRUE(rig.wait([&] { return player.match.fields.online_player_amount == 1; }));
+  EXPECT_TRUE(rig.wait([&] { return LobbyRig::shown(player, "gui_not_enough_player"); }, 1000));
+  EXPECT_FALSE(LobbyRig::shown(player, "loading_popup"));
+  // Long past the start time it had: the player still waits, its clock held.
+  const std::string timer = LobbyRig::text_of(player, "txt_match_timer");
+  bool began = false;
+  rig.after_frame = [&] { began = began || player.match.fields.state.game_state == rules::GameState::running; };
+  rig.wait([] { return false; }, 10000);
+  rig.after_frame = nullptr;
+  EXPECT_FALSE(began);
+  EXPECT_EQ(player.match.fields.matches_ended, 1);
+  EXPECT_EQ(player.match.fields.state.game_state, rules::GameState::match_over);
+  EXPECT_TRUE(LobbyRig::shown(player, "gui_not_enough_player"));
+  EXPECT_EQ(LobbyRig::text_of(player, "txt_match_timer"), timer);
+  EXPECT_EQ(stored_matches_played(player, name), 1);
+  EXPECT_EQ(player.meta.store.my_powerups_array.at(0).duration, 3);
+
+  // A newcomer: the next match begins with both; its start asks for the
+  // power-ups, and the shield has one match less.
+  GameRoot& newcomer = rig.add_game();
+  ASSERT_TRUE(rig.enter_lobby(newcomer, "Late Owl", -903, true));
+  ASSERT_TRUE(rig.wait([&] {
+    return player.match.fields.state.game_state == rules::GameState::running &&
+           player.match.fields.alive_player_amount == 2;
+  }, 30000));
+  EXPECT_FALSE(LobbyRig::shown(player, "gui_not_enough_player"));
+  EXPECT_TRUE(rig.wait([&] { return player.meta.store.my_powerups_array.at(0).duration == 2; }, 5000));
+  EXPECT_EQ(entry(player, shield), 1);
+  EXPECT_EQ(stored_matches_played(player, name), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhoMadeTheRoom, LeftAloneBeforeTheNextMatch, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ThePlayerMadeIt" : "TheGuestMadeIt";
+                         });
 
 // The clouds of the match lie between its background and the arena's wall
 // and floor, so they pass over the field around the arena only: spread

@@ -64,6 +64,41 @@ TEST(MatchState, ASpectatorWaitsOutThePendingState) {
   EXPECT_EQ(fields.game_state, GameState::next_match_pending);
 }
 
+// The others left during the countdown to the next match: whether its time
+// has come yet (a game that stalled learns of the departure late), and
+// whether this player watches, no match begins; the player waits for others
+// as after a match, with the match time held.
+TEST(MatchState, ANextMatchDoesNotBeginWithThePlayerAlone) {
+  struct Case {
+    const char* what;
+    int64_t tms;
+    bool spectator;
+  };
+  const Case cases[] = {
+      {"before its start time", 94000, false},
+      {"after its start time", 97000, false},
+      {"watching, after its start time", 97000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MatchStateFields fields{.game_state = GameState::next_match_pending, .new_game_timer = 95000,
+                            .match_start_timer = 1000, .own_spectator = c.spectator};
+    const MatchStateActions actions = check_game_state(fields, inputs(c.tms, 1, 1));
+    EXPECT_FALSE(actions.new_match_started);
+    EXPECT_TRUE(actions.next_match_called_off);
+    EXPECT_TRUE(actions.not_enough_players);
+    EXPECT_EQ(fields.game_state, GameState::match_over);
+    EXPECT_EQ(fields.match_start_timer, c.tms);
+    EXPECT_FALSE(fields.check_for_my_powerups_flag);
+    // Nothing more while alone; a player's return schedules a start of its own.
+    EXPECT_FALSE(check_game_state(fields, inputs(c.tms + 10000, 1, 1)).new_match_started);
+    const MatchStateActions back = check_game_state(fields, inputs(c.tms + 20000, 1, 2, true));
+    EXPECT_TRUE(back.next_match_scheduled);
+    EXPECT_EQ(fields.game_state, GameState::next_match_pending);
+    EXPECT_EQ(fields.new_game_timer, c.tms + 20000 + next_match_wait);
+  }
+}
+
 TEST(MatchState, ARoomForOnePlaysUntilDeath) {
   MatchStateFields fields;
   MatchStateInputs alone = inputs(5000, 1, 1);
@@ -71,6 +106,11 @@ TEST(MatchState, ARoomForOnePlaysUntilDeath) {
   EXPECT_FALSE(check_game_state(fields, alone).match_ended);
   alone.alive_player_amount = 0;
   EXPECT_TRUE(check_game_state(fields, alone).match_ended);
+  // Its next match begins with the one player, who is enough here.
+  EXPECT_EQ(fields.game_state, GameState::next_match_pending);
+  alone.tms = fields.new_game_timer + 1;
+  alone.alive_player_amount = 1;
+  EXPECT_TRUE(check_game_state(fields, alone).new_match_started);
 }
 
 TEST(CreatorRule, EarliestEntryWinsLowerIdOnEqualTimesAndUnknownTimesKeepTheCurrent) {
