@@ -268,6 +268,8 @@ TEST_P(LeftAloneBeforeTheNextMatch, NoMatchBeginsAndNoneIsCounted) {
   EXPECT_EQ(LobbyRig::text_of(player, "txt_match_timer"), timer);
   EXPECT_EQ(stored_matches_played(player, name), 1);
   EXPECT_EQ(player.meta.store.my_powerups_array.at(0).duration, 3);
+  EXPECT_TRUE(rig.screenshot(player, std::string("match_left_alone_before_the_next_") +
+                                         (player_made_the_room ? "maker" : "joiner")));
 
   // A newcomer: the next match begins with both; its start asks for the
   // power-ups, and the shield has one match less.
