@@ -88,6 +88,8 @@ const std::vector<Journey>& journeys() {
       {"numbers in order, out of order, repeated and too old",
        {{101, t}, {103, t + 10}, {102, t + 20}, {103, t + 30}, {101, t + 40}, {200, t + 50}, {137, t + 60},
         {136, t + 70}, {199, t + 80}, {200, t + 90}}},
+      {"numbers so far below the window that their distance overflows a shift",
+       {{101, t}, {101 - 5'000'000'000LL, t + 1}, {-4'000'000'000'000'000'000LL, t + 2}, {102, t + 3}}},
       {"a jump past the whole window, then the numbers just inside and outside it",
        {{101, t}, {101 + replay_window_size, t + 1}, {102, t + 2}, {101 + replay_window_size - 63, t + 3},
         {101 + replay_window_size - 64, t + 4}}},
