@@ -5,7 +5,8 @@
 # core of their own; the load tools run on other cores.
 #
 #   bench/web/run_bench.sh [BUILD_DIR]      (default: build)
-# Environment: SERVER_CORE (14), NGINX_CORE (13), LOAD_CORES (7-12), SECONDS_EACH (5),
+# Environment: SERVER_CORE (14), NGINX_CORE (13), LOAD_CORES (7-12), PG_CORES (unset:
+# PostgreSQL's processes run wherever the kernel puts them), SECONDS_EACH (5),
 # SCENARIOS ("config login add_score"), CONNECTION_COUNTS ("1 16"), BACKENDS
 # ("sqlite postgresql"), ARGON2 (1; 0 skips the bare argon2id loop),
 # WORKER_THREADS and DB_CONNECTIONS (unset: the service's defaults for the
@@ -44,6 +45,15 @@ cleanup() {
 trap cleanup EXIT
 # shellcheck source=scripts/test_postgres.sh
 source scripts/test_postgres.sh
+
+# The postmaster and the processes it has started so far; the backends of
+# the service's connections are forked later and inherit the postmaster's cores.
+pin_postgres() {  # cores
+  local postmaster
+  postmaster=$(head -n 1 "$TEST_PG_DIR/data/postmaster.pid")
+  for pid in "$postmaster" $(pgrep -P "$postmaster"); do taskset -a -c -p "$1" "$pid" >/dev/null; done
+  echo "== PostgreSQL pinned to cores $1"
+}
 
 load() {  # scenario connections [extra web_load options]
   taskset -c "$load_cores" "$bin/web_load" --target "127.0.0.1:$port" --scenario "$1" --connections "$2" \
@@ -88,30 +98,13 @@ if [ "${ARGON2:-1}" = 1 ]; then
   taskset -c "$server_core" "$bin/argon2_loop" --threads 1 --seconds "$seconds"
 fi
 
-for backend in "${backends[@]}"; do
-  if [ "$backend" = sqlite ]; then
-    url="sqlite:$work/data/bench.sqlite3"
-    mkdir -p "$work/data"
-  else
-    start_test_postgres >/dev/null
-    url=$BOOMGRID_TEST_POSTGRES
-    # synchronous_commit is the operator's choice on the database side; the
-    # default "on" waits for the log flush of every commit.
-    if [ -n "${PG_SYNCHRONOUS_COMMIT:-}" ]; then url="$url?options=-c%20synchronous_commit%3D$PG_SYNCHRONOUS_COMMIT"; fi
-  fi
-  start_webd "$url"
-  echo "== boomgrid-webd on $backend, one core"
-  for scenario in "${scenarios[@]}"; do
-    for connections in "${connection_counts[@]}"; do
-      load "$scenario" "$connections" --user-prefix "$backend$connections"
-    done
-  done
-  if [ "$backend" = sqlite ]; then
-    # The answer nginx sends is the very bytes of the signed configuration answer.
-    mapfile -t request < <("$bin/web_load" --print-config-request)
-    mkdir -p "$work/html"
-    curl -s -X POST --data "${request[1]}" "http://127.0.0.1:$port${request[0]}" >"$work/html/static.txt"
-    cat >"$work/nginx.conf" <<CONF
+# nginx serving the very bytes of the signed configuration answer, from a file.
+start_nginx() {
+  command -v nginx >/dev/null || { echo "== nginx is not installed; skipping the static ceiling"; return 0; }
+  mapfile -t request < <("$bin/web_load" --print-config-request)
+  mkdir -p "$work/html"
+  curl -s -X POST --data "${request[1]}" "http://127.0.0.1:$port${request[0]}" >"$work/html/static.txt"
+  cat >"$work/nginx.conf" <<CONF
 worker_processes 1;
 daemon off;
 pid $work/nginx.pid;
@@ -122,30 +115,65 @@ http {
   server { listen 127.0.0.1:$nginx_port; root $work/html; keepalive_requests 1000000; }
 }
 CONF
-    if command -v nginx >/dev/null; then
-      taskset -c "$nginx_core" nginx -c "$work/nginx.conf" -p "$work" &
-      pids+=($!)
-      sleep 0.5
+  taskset -c "$nginx_core" nginx -c "$work/nginx.conf" -p "$work" &
+  pids+=($!)
+  sleep 0.5
+  nginx_up=1
+}
+
+wrk_cross_check() {
+  command -v wrk >/dev/null || return 0
+  printf 'wrk.method = "POST"\nwrk.body = "%s"\nwrk.headers["Content-Type"] = "application/x-www-form-urlencoded"\n' \
+    "${request[1]}" >"$work/post.lua"
+  echo "== wrk cross-check, 16 connections (4 threads)"
+  echo -n "nginx static:           "
+  taskset -c "$load_cores" wrk -t4 -c16 -d"${seconds}s" --latency "http://127.0.0.1:$nginx_port/static.txt" |
+    awk '/Requests\/sec/ {rps=$2} / 99%/ {p99=$2} END {print "rps=" rps " p99=" p99}'
+  echo -n "webd get_client_config: "
+  taskset -c "$load_cores" wrk -t4 -c16 -d"${seconds}s" --latency -s "$work/post.lua" \
+    "http://127.0.0.1:$port${request[0]}" |
+    awk '/Requests\/sec/ {rps=$2} / 99%/ {p99=$2} END {print "rps=" rps " p99=" p99}'
+}
+
+nginx_up=0
+for backend in "${backends[@]}"; do
+  if [ "$backend" = sqlite ]; then
+    url="sqlite:$work/data/bench.sqlite3"
+    mkdir -p "$work/data"
+  else
+    start_test_postgres >/dev/null
+    url=$BOOMGRID_TEST_POSTGRES
+    if [ -n "${PG_CORES:-}" ]; then pin_postgres "$PG_CORES"; fi
+    # synchronous_commit is the operator's choice on the database side; the
+    # default "on" waits for the log flush of every commit.
+    if [ -n "${PG_SYNCHRONOUS_COMMIT:-}" ]; then url="$url?options=-c%20synchronous_commit%3D$PG_SYNCHRONOUS_COMMIT"; fi
+  fi
+  start_webd "$url"
+  if [ "$backend" = sqlite ] && [ "$nginx_up" = 0 ]; then start_nginx; fi
+  echo "== boomgrid-webd on $backend, one core"
+  for scenario in "${scenarios[@]}"; do
+    for connections in "${connection_counts[@]}"; do
+      load "$scenario" "$connections" --user-prefix "$backend$connections"
+      # nginx right after the service with as many connections, so that a
+      # ratio compares two measurements seconds apart on a shared machine.
+      if [ "$backend" = sqlite ] && [ "$nginx_up" = 1 ] && [ "$scenario" = config ] &&
+        { [ "$connections" = 1 ] || [ "$connections" = 16 ]; }; then
+        echo "== nginx, static file of the same size ($(stat -c %s "$work/html/static.txt") bytes), one core"
+        taskset -c "$load_cores" "$bin/web_load" --target "127.0.0.1:$nginx_port" --scenario static \
+          --path /static.txt --connections "$connections" --seconds "$seconds" || echo "(web_load reported errors)"
+        echo "== boomgrid-webd on $backend, one core"
+      fi
+    done
+  done
+  if [ "$backend" = sqlite ] && [ "$nginx_up" = 1 ]; then
+    if [[ " ${scenarios[*]} " != *" config "* ]]; then
       echo "== nginx, static file of the same size ($(stat -c %s "$work/html/static.txt") bytes), one core"
       for connections in 1 16; do
         taskset -c "$load_cores" "$bin/web_load" --target "127.0.0.1:$nginx_port" --scenario static \
           --path /static.txt --connections "$connections" --seconds "$seconds" || echo "(web_load reported errors)"
       done
-      if command -v wrk >/dev/null; then
-        printf 'wrk.method = "POST"\nwrk.body = "%s"\nwrk.headers["Content-Type"] = "application/x-www-form-urlencoded"\n' \
-          "${request[1]}" >"$work/post.lua"
-        echo "== wrk cross-check, 16 connections (4 threads)"
-        echo -n "nginx static:           "
-        taskset -c "$load_cores" wrk -t4 -c16 -d"${seconds}s" --latency "http://127.0.0.1:$nginx_port/static.txt" |
-          awk '/Requests\/sec/ {rps=$2} / 99%/ {p99=$2} END {print "rps=" rps " p99=" p99}'
-        echo -n "webd get_client_config: "
-        taskset -c "$load_cores" wrk -t4 -c16 -d"${seconds}s" --latency -s "$work/post.lua" \
-          "http://127.0.0.1:$port${request[0]}" |
-          awk '/Requests\/sec/ {rps=$2} / 99%/ {p99=$2} END {print "rps=" rps " p99=" p99}'
-      fi
-    else
-      echo "== nginx is not installed; skipping the static ceiling"
     fi
+    wrk_cross_check
   fi
   stop_webd
   [ "$backend" = postgresql ] && stop_test_postgres

@@ -2,6 +2,10 @@
 // file server): N keep-alive connections, each on its own thread, sending
 // requests back to back for a fixed time. Prints requests per second and
 // latency percentiles. The API scenarios sign every request like the game.
+// The static and config requests are the same every time, so each connection
+// writes its request out once; a config answer is verified once and every
+// later one must be the same bytes, so that the tool does no more work per
+// answer for the service than for a static file server.
 #include <CLI/CLI.hpp>
 #include <utility>  // Boost 1.74 Asio uses std::exchange without including it
 #include <algorithm>
@@ -44,6 +48,19 @@ class Connection {
     stream_.socket().set_option(tcp::no_delay(true));
   }
 
+  // One round trip of a request written out once beforehand (request_text):
+  // the load repeats it without building it again, so that the load tool's
+  // own work per request is the same against every server.
+  std::optional<std::string> send_text(const std::string& request) {
+    beast::error_code ec;
+    asio::write(stream_, asio::buffer(request), ec);
+    if (ec) return std::nullopt;
+    http::response<http::string_body> response;
+    http::read(stream_, buffer_, response, ec);
+    if (ec || response.result() != http::status::ok) return std::nullopt;
+    return std::move(response.body());
+  }
+
   // One round trip; gives the answer body, or nullopt when the request failed.
   std::optional<std::string> send(http::verb verb, const std::string& target, const std::string& body) {
     http::request<http::string_body> request{verb, target, 11};
@@ -61,14 +78,26 @@ class Connection {
     return std::move(response.body());
   }
 
+  [[nodiscard]] std::string api_target(const std::string& function, const std::string& body) const {
+    return "/dbfunc2.php?func=" + function + "&hash=" + boomgrid::sign_text(secret_, body) + "&rnd=0.5";
+  }
+
+  // The bytes Beast writes for send(): the same request line and fields.
+  [[nodiscard]] std::string request_text(http::verb verb, const std::string& target, const std::string& body) const {
+    std::string text = std::string(http::to_string(verb)) + " " + target + " HTTP/1.1\r\nHost: " + options_.host;
+    if (verb == http::verb::post)
+      text += "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size());
+    return text + "\r\n\r\n" + body;
+  }
+
   std::optional<boomgrid::FormFields> call(const std::string& function, const boomgrid::FormFields& fields) {
     const std::string body = boomgrid::encode_form(fields);
-    const std::string target =
-        "/dbfunc2.php?func=" + function + "&hash=" + boomgrid::sign_text(secret_, body) + "&rnd=0.5";
-    auto answer = send(http::verb::post, target, body);
+    auto answer = send(http::verb::post, api_target(function, body), body);
     if (!answer) return std::nullopt;
     return boomgrid::verify_answer(secret_, *answer);
   }
+
+  [[nodiscard]] const std::string& secret() const { return secret_; }
 
  private:
   const Options& options_;
@@ -87,9 +116,25 @@ struct Worker {
   std::string session_key;
   std::int64_t queue = 0;
   std::string name;
+  std::string repeated;  // static and config: the request, written out once
+  std::string expected;  // config: the first answer, verified; later ones must be the same bytes
 };
 
+constexpr std::string_view config_body = "session_queue=0&session_key=";
+
 bool prepare(const Options& o, Worker& w, int index) {
+  if (o.scenario == "static") {
+    w.repeated = w.connection->request_text(http::verb::get, o.path, "");
+    return true;
+  }
+  if (o.scenario == "config") {
+    const std::string body(config_body);
+    w.repeated = w.connection->request_text(http::verb::post, w.connection->api_target("get_client_config", body), body);
+    auto answer = w.connection->send_text(w.repeated);
+    if (!answer || !is_ok(boomgrid::verify_answer(w.connection->secret(), *answer))) return false;
+    w.expected = std::move(*answer);
+    return true;
+  }
   if (o.scenario != "login" && o.scenario != "add_score") return true;
   w.name = o.user_prefix + "_" + o.scenario + "_" + std::to_string(index);
   (void)w.connection->call("register", {{"username", w.name}, {"password", "bench-pass"}, {"email", ""},
@@ -107,9 +152,8 @@ bool prepare(const Options& o, Worker& w, int index) {
 }
 
 bool one_request(const Options& o, Worker& w) {
-  if (o.scenario == "static") return w.connection->send(http::verb::get, o.path, "").has_value();
-  if (o.scenario == "config")
-    return is_ok(w.connection->call("get_client_config", {{"session_queue", "0"}, {"session_key", ""}}));
+  if (o.scenario == "static") return w.connection->send_text(w.repeated).has_value();
+  if (o.scenario == "config") return w.connection->send_text(w.repeated) == w.expected;
   if (o.scenario == "login")
     return is_ok(w.connection->call("login", {{"username", w.name}, {"password", "bench-pass"},
                                               {"session_queue", "2"}, {"session_key", ""}}));
@@ -141,7 +185,7 @@ int main(int argc, char** argv) {
   // The development signing inputs; a benchmark never runs against production.
   const std::string secret = boomgrid::generate_signing_secret(boomgrid::default_signing_inputs());
   if (print_config_request) {
-    const std::string body = "session_queue=0&session_key=";
+    const std::string body(config_body);
     std::printf("/dbfunc2.php?func=get_client_config&hash=%s&rnd=0.5\n%s\n",
                 boomgrid::sign_text(secret, body).c_str(), body.c_str());
     return 0;
