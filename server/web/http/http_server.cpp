@@ -108,6 +108,9 @@ namespace {
 // complete within request_header_ms of its first bytes; between requests a
 // kept-alive connection may wait idle_connection_ms. A peer that opens
 // connections and sends nothing, or a byte now and then, holds them briefly.
+// The first read of a request takes up to this much; Beast reads the rest.
+constexpr size_t first_read_bytes = 4096;
+
 template <class Stream>
 class Connection : public Drainable, public std::enable_shared_from_this<Connection<Stream>> {
  public:
@@ -197,12 +200,16 @@ class Connection : public Drainable, public std::enable_shared_from_this<Connect
     parser_->header_limit(request_header_limit);
     if constexpr (plain) {
       if (buffer_.size() == 0) {
-        // The request's clock starts with its first bytes.
-        socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this()](beast::error_code ec) {
-          if (ec) return self->on_read(ec);
-          self->set_deadline(after(self->server_.settings.request_header_ms));
-          self->read_head();
-        });
+        // The request's clock starts with its first bytes. They are read
+        // here rather than waited for: a wait for readiness costs the event
+        // loop a change of its interest set on every request.
+        socket().async_read_some(buffer_.prepare(first_read_bytes),
+                                 [self = this->shared_from_this()](beast::error_code ec, size_t got) {
+                                   if (ec) return self->on_read(ec);
+                                   self->buffer_.commit(got);
+                                   self->set_deadline(after(self->server_.settings.request_header_ms));
+                                   self->read_head();
+                                 });
         return;
       }
       set_deadline(after(server_.settings.request_header_ms));  // pipelined: its bytes are here

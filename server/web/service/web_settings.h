@@ -79,7 +79,7 @@ struct WebSettings {
   std::vector<std::string> metrics_allow = {"127.0.0.1", "::1"};  // callers that may read /metrics
   int ready_timeout_ms = 1'000;          // /ready: how long the database may take to answer
 
-  int db_connections = 8;                // PostgreSQL: connections per process (SQLite: one per worker)
+  int db_connections = 4;                // PostgreSQL: connections per process (SQLite: one per worker)
   int db_statement_timeout_ms = 5'000;   // PostgreSQL: a statement running longer fails
   int db_connect_timeout_ms = 3'000;     // PostgreSQL: a connection attempt taking longer fails
   int db_keepalive_idle_s = 30;          // PostgreSQL TCP keepalives: quiet time before the first probe

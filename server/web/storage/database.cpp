@@ -82,6 +82,7 @@ void Database::with_writes_held(const std::function<void()>& work) {
       {
         std::lock_guard relock(db.pool_mutex_);
         db.free_lanes_.swap(lanes);
+        db.wake_next_writers();
       }
       db.pool_changed_.notify_all();
     }
@@ -125,8 +126,9 @@ void Database::release(SqlConnection* connection) {
   {
     std::lock_guard lock(pool_mutex_);
     idle_.push_back(connection);
+    // On PostgreSQL an idle connection is a write lane too.
+    wake_next_writers();
   }
-  // Readers and grouped writers both wait for it.
   pool_changed_.notify_all();
 }
 
@@ -134,16 +136,21 @@ struct Database::GroupedWrite {
   const std::function<void(SqlConnection&)>* work = nullptr;
   std::exception_ptr error;
   bool done = false;
+  std::condition_variable wake;  // its group has committed, or it may commit the next one
 };
 
 template <class Entry, class Commit>
 void Database::join_group(Entry& mine, std::vector<Entry*>& queue, std::vector<SqlConnection*>& lanes,
                           Commit commit) {
+  // Each writer sleeps on its own condition: a commit wakes the writers of
+  // its group and the first of the next one, not every thread that waits
+  // (with dozens of workers on one core those wake-ups cost more than the
+  // writes).
   std::unique_lock lock(pool_mutex_);
   queue.push_back(&mine);
   while (!mine.done) {
     if (lanes.empty() || queue.empty()) {
-      pool_changed_.wait(lock);
+      mine.wake.wait(lock);
       continue;
     }
     // A lane is free: this thread commits everything queued so far on it
@@ -155,9 +162,13 @@ void Database::join_group(Entry& mine, std::vector<Entry*>& queue, std::vector<S
     lock.unlock();
     commit(*lane, group);
     lock.lock();
-    for (Entry* write : group) write->done = true;
+    for (Entry* write : group) {
+      write->done = true;
+      if (write != &mine) write->wake.notify_one();
+    }
     lanes.push_back(lane);
-    pool_changed_.notify_all();
+    wake_next_writers();
+    pool_changed_.notify_all();  // readers and the checkpoint wait for lanes too
   }
 }
 
@@ -220,7 +231,13 @@ struct Database::GroupedStatement {
   SqlRows rows;
   std::exception_ptr error;
   bool done = false;
+  std::condition_variable wake;  // its group has committed, or it may commit the next one
 };
+
+void Database::wake_next_writers() {
+  if (!waiting_.empty()) waiting_.front()->wake.notify_one();
+  if (!waiting_statements_.empty()) waiting_statements_.front()->wake.notify_one();
+}
 
 SqlRows Database::write_statement(SqlStatement statement) {
   // SQLite's one writer gains nothing from a batch: the statement is a

@@ -106,6 +106,9 @@ class Database {
   void with_writes_held(const std::function<void()>& work);
   SqlConnection* acquire();
   void release(SqlConnection* connection);
+  // Wakes the first queued writer of each kind, which commits the next group
+  // once a lane is free. Under pool_mutex_.
+  void wake_next_writers();
 
   template <class Work>
   auto transact(bool write, Work&& work) {
