@@ -1,5 +1,6 @@
 #include "common/log_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -48,7 +49,11 @@ std::optional<LogFormat> parse_log_format(std::string_view name) {
   return std::nullopt;
 }
 
-std::string rfc3339_utc(std::chrono::system_clock::time_point when) {
+namespace {
+
+constexpr size_t rfc3339_size = 24;  // 2026-12-25T01:19:13.123Z
+
+void write_rfc3339_utc(std::chrono::system_clock::time_point when, char (&text)[rfc3339_size]) {
   using namespace std::chrono;
   const auto millis = duration_cast<milliseconds>(when.time_since_epoch()).count();
   std::time_t seconds = static_cast<std::time_t>(millis / 1000);
@@ -63,7 +68,8 @@ std::string rfc3339_utc(std::chrono::system_clock::time_point when) {
   // costs several times as much. The clock's range (1678 to 2262) keeps the
   // year at four digits.
   const int year = utc.tm_year + 1900;
-  std::string text = "0000-00-00T00:00:00.000Z";
+  constexpr std::string_view pattern = "0000-00-00T00:00:00.000Z";
+  std::copy(pattern.begin(), pattern.end(), text);
   auto put = [&text](size_t end, int value, int digits) {
     for (int i = 0; i < digits; ++i, value /= 10) text[end - static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
   };
@@ -74,13 +80,27 @@ std::string rfc3339_utc(std::chrono::system_clock::time_point when) {
   put(15, utc.tm_min, 2);
   put(18, utc.tm_sec, 2);
   put(22, fraction, 3);
-  return text;
+}
+
+}  // namespace
+
+std::string rfc3339_utc(std::chrono::system_clock::time_point when) {
+  char text[rfc3339_size];
+  write_rfc3339_utc(when, text);
+  return std::string(text, rfc3339_size);
 }
 
 std::string format_log_line(LogFormat format, const LogRecord& record) {
   std::string line;
   line.reserve(64 + record.message.size());
-  const std::string time = rfc3339_utc(record.time);
+  append_log_line(line, format, record);
+  return line;
+}
+
+void append_log_line(std::string& line, LogFormat format, const LogRecord& record) {
+  char time_text[rfc3339_size];
+  write_rfc3339_utc(record.time, time_text);
+  const std::string_view time(time_text, rfc3339_size);
   if (format == LogFormat::json) {
     line.append("{\"time\":\"").append(time).append("\",\"level\":\"").append(log_level_name(record.level));
     line.append("\",\"program\":");
@@ -92,7 +112,7 @@ std::string format_log_line(LogFormat format, const LogRecord& record) {
     line.append(",\"message\":");
     append_json_string(line, record.message);
     line.push_back('}');
-    return line;
+    return;
   }
   line.append(time).push_back(' ');
   line.append(log_level_name(record.level)).push_back(' ');
@@ -100,7 +120,6 @@ std::string format_log_line(LogFormat format, const LogRecord& record) {
   if (!record.request_id.empty()) line.append(" [").append(record.request_id).push_back(']');
   line.push_back(' ');
   line.append(record.message);
-  return line;
 }
 
 }  // namespace boomgrid

@@ -33,5 +33,8 @@ struct LogRecord {
 
 // One line without its line feed.
 [[nodiscard]] std::string format_log_line(LogFormat format, const LogRecord& record);
+// The same line added to the end of `out`, for a log that gathers many lines
+// in one buffer without a string of its own for each.
+void append_log_line(std::string& out, LogFormat format, const LogRecord& record);
 
 }  // namespace boomgrid

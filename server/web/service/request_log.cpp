@@ -49,16 +49,16 @@ std::optional<std::string> RequestLog::reopen() {
 }
 
 void RequestLog::write(LogLevel level, std::string_view message, std::string_view request_id) {
-  const auto now = std::chrono::system_clock::now();
-  std::lock_guard lock(mutex_);
-  pending_.push_back(Entry{now, level, false, std::string(request_id), std::string(message)});
-  ++written_;
+  add(level, false, message, request_id);
 }
 
-void RequestLog::write_repeating(LogLevel level, std::string_view message) {
+void RequestLog::write_repeating(LogLevel level, std::string_view message) { add(level, true, message, {}); }
+
+void RequestLog::add(LogLevel level, bool repeating, std::string_view message, std::string_view request_id) {
   const auto now = std::chrono::system_clock::now();
   std::lock_guard lock(mutex_);
-  pending_.push_back(Entry{now, level, true, {}, std::string(message)});
+  pending_.push_back(Entry{now, level, repeating, pending_text_.size(), request_id.size(), message.size()});
+  pending_text_.append(request_id).append(message);
   ++written_;
 }
 
@@ -72,12 +72,13 @@ void RequestLog::flush() {
 
 void RequestLog::emit(std::string& text, LogLevel level, std::string_view message, std::string_view request_id,
                       std::chrono::system_clock::time_point time) {
-  std::string line = format_log_line(batch_format_, LogRecord{time, level, program_name, request_id, message});
+  const LogRecord record{time, level, program_name, request_id, message};
   if (sink_) {
-    sink_(line);
+    sink_(format_log_line(batch_format_, record));
     return;
   }
-  text.append(line).push_back('\n');
+  append_log_line(text, batch_format_, record);
+  text.push_back('\n');
 }
 
 void RequestLog::summarise_repeats(std::string& text, bool forced) {
@@ -95,10 +96,12 @@ void RequestLog::summarise_repeats(std::string& text, bool forced) {
   }
 }
 
-void RequestLog::deliver(const std::vector<Entry>& batch, std::string& text) {
+void RequestLog::deliver(const std::vector<Entry>& batch, std::string_view batch_text, std::string& text) {
   for (const Entry& entry : batch) {
+    const std::string_view request_id = batch_text.substr(entry.at, entry.id_size);
+    const std::string_view message = batch_text.substr(entry.at + entry.id_size, entry.message_size);
     if (entry.repeating) {
-      auto [it, first] = repeats_.try_emplace(entry.message);
+      auto [it, first] = repeats_.try_emplace(std::string(message));
       if (!first) {
         ++it->second.unwritten;
         continue;
@@ -106,13 +109,14 @@ void RequestLog::deliver(const std::vector<Entry>& batch, std::string& text) {
       it->second.level = entry.level;
       it->second.since = std::chrono::steady_clock::now();
     }
-    emit(text, entry.level, entry.message, entry.request_id, entry.time);
+    emit(text, entry.level, message, request_id, entry.time);
   }
 }
 
 void RequestLog::deliver_loop() {
   constexpr auto period = std::chrono::milliseconds(100);
   std::vector<Entry> batch;
+  std::string batch_text;
   std::string text;
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -120,12 +124,13 @@ void RequestLog::deliver_loop() {
     const bool forced = flush_requested_ || stopping_;
     flush_requested_ = false;
     batch.swap(pending_);
+    batch_text.swap(pending_text_);
     const std::uint64_t upto = written_;
     const bool stop = stopping_;
     batch_format_ = format_;
     lock.unlock();
     text.clear();
-    deliver(batch, text);
+    deliver(batch, batch_text, text);
     summarise_repeats(text, forced);
     if (!text.empty()) {
       std::lock_guard file_lock(file_mutex_);
@@ -134,6 +139,7 @@ void RequestLog::deliver_loop() {
       std::fflush(out);
     }
     batch.clear();
+    batch_text.clear();
     lock.lock();
     delivered_count_ = upto;
     delivered_.notify_all();

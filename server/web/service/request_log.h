@@ -53,13 +53,19 @@ class RequestLog {
   void flush();
 
  private:
+  // A line waiting for the log's thread. Its request id and message are
+  // kept in one text buffer beside the entries (here, where they begin and
+  // how long they are), so that a request's line costs no allocation of its
+  // own: the buffer and the list keep their room from batch to batch.
   struct Entry {
     std::chrono::system_clock::time_point time;
     LogLevel level;
     bool repeating;
-    std::string request_id;
-    std::string message;
+    size_t at;          // in the batch's text: the request id, then the message
+    size_t id_size;
+    size_t message_size;
   };
+  void add(LogLevel level, bool repeating, std::string_view message, std::string_view request_id);
   struct Repeat {
     LogLevel level = LogLevel::info;
     std::uint64_t unwritten = 0;
@@ -67,7 +73,7 @@ class RequestLog {
   };
 
   void deliver_loop();
-  void deliver(const std::vector<Entry>& batch, std::string& text);
+  void deliver(const std::vector<Entry>& batch, std::string_view batch_text, std::string& text);
   void summarise_repeats(std::string& text, bool forced);
   void emit(std::string& text, LogLevel level, std::string_view message, std::string_view request_id,
             std::chrono::system_clock::time_point time);
@@ -77,6 +83,7 @@ class RequestLog {
   std::condition_variable wake_;
   std::condition_variable delivered_;
   std::vector<Entry> pending_;
+  std::string pending_text_;  // the request ids and messages of pending_
   std::uint64_t written_ = 0;
   std::uint64_t delivered_count_ = 0;
   bool flush_requested_ = false;
