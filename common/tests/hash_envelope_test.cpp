@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
 using namespace boomgrid;
 
 TEST(HashEnvelope, SealAndOpen) {
@@ -33,6 +39,35 @@ TEST(HashEnvelope, AReusedOpenerAnswersAsOpenEnvelopeLineAfterLine) {
     }
   }
   EXPECT_EQ(opener.open(sealed), "&x=1&thispl=2&");
+}
+
+// A round's lines checked together answer as open() does, line by line:
+// sealed, tampered in the payload or in the digest (upper case too), another
+// salt's, unsealed, empty, and a line that only has the "|" in its place.
+TEST(HashEnvelope, CheckingManyLinesAtOnceAnswersAsOpeningEachOne) {
+  const std::string salt = "0123456789abcdefghijklmnopqrstuv";
+  std::vector<std::string> lines;
+  for (int i = 0; i < 12; ++i) lines.push_back(seal_envelope(salt, "&ts=" + std::to_string(i) + "&thispl=2&"));
+  lines[3][2] = '9';
+  lines[7].back() = lines[7].back() == '0' ? '1' : '0';
+  for (char& c : lines[9]) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  lines.push_back(seal_envelope("another", "&x=1&thispl=2&"));
+  lines.push_back("OK 2");
+  lines.push_back("");
+  lines.push_back(std::string(40, 'x') + "|" + std::string(32, 'a'));
+  lines.push_back(seal_envelope(salt, ""));
+  lines.push_back(seal_envelope(salt, std::string(300, '&')));
+  EnvelopeOpener opener(salt);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::string_view> views(lines.begin(), lines.end());
+    std::unique_ptr<bool[]> sealed(new bool[views.size()]);
+    opener.check_many(views, std::span<bool>(sealed.get(), views.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(sealed[i], opener.open(lines[i]).has_value()) << i << ": " << lines[i];
+    }
+    EXPECT_TRUE(sealed[0]);
+    EXPECT_FALSE(sealed[3]);
+  }
 }
 
 // The salt is hashed once and its state reused: prefixes and texts of every

@@ -18,9 +18,12 @@ namespace boomgrid::room {
 
 namespace {
 
-// Reads of this size take whatever a burst of lines brought in one call; the
-// buffer is the front's, shared by every connection.
-constexpr std::size_t read_buffer_size = 64 * 1024;
+// A round's reads go one after another into one buffer of the front's,
+// shared by every connection, and the service gets them all at once. A read
+// takes whatever a burst of lines brought (up to read_size); once less than
+// that is left, what the round has read so far goes to the service first.
+constexpr std::size_t read_size = 64 * 1024;
+constexpr std::size_t read_buffer_size = 4 * read_size;
 // Ready connections taken from the epoll set per wake-up; more wait for the
 // next round. Kept well above what a loaded round finds ready (about a
 // hundred): the ones left over wait a whole round more while their lines pile
@@ -229,10 +232,13 @@ void AsioFront::serve_ready(int timeout_ms) {
     if (connection->dead) continue;
     if ((event.events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) read_ready(*connection, round_at);
   }
+  hand_over_reads(round_at);
 }
 
 void AsioFront::read_ready(Connection& connection, Millis at) {
-  ssize_t got = ::recv(connection.fd, read_buffer_.data(), read_buffer_.size(), 0);
+  if (read_buffer_.size() - read_used_ < read_size) hand_over_reads(at);
+  char* into = read_buffer_.data() + read_used_;
+  ssize_t got = ::recv(connection.fd, into, read_size, 0);
   if (got < 0 && would_block(errno)) return;
   if (got <= 0) {
     drop(connection, false);
@@ -240,9 +246,15 @@ void AsioFront::read_ready(Connection& connection, Millis at) {
   }
   // After the service asked to close, the peer's last bytes are read and
   // thrown away so that our final line is not lost to a reset.
-  if (!connection.closing && service_ != nullptr) {
-    service_->on_bytes(connection.id, std::string_view(read_buffer_.data(), static_cast<std::size_t>(got)), at);
-  }
+  if (connection.closing || service_ == nullptr) return;
+  arrivals_.push_back({connection.id, std::string_view(into, static_cast<std::size_t>(got))});
+  read_used_ += static_cast<std::size_t>(got);
+}
+
+void AsioFront::hand_over_reads(Millis at) {
+  if (!arrivals_.empty() && service_ != nullptr) service_->on_arrivals(arrivals_, at);
+  arrivals_.clear();
+  read_used_ = 0;
 }
 
 std::uint32_t AsioFront::copy_into_round(std::string_view bytes) {

@@ -13,6 +13,8 @@
 //   epoll_ctl in every round;
 // - reads land in one buffer shared by every connection (the service keeps
 //   only an unfinished line), so an idle connection holds no read buffer;
+//   a round's reads go to the service together, which checks their lines'
+//   envelopes side by side;
 // - every line sent during one round of the loop is copied once into the
 //   round's buffer; its receivers hold only the place of it there, so a line
 //   sent to three players is one copy, not three;
@@ -90,6 +92,7 @@ class AsioFront final : public Outlet {
   void serve_ready(int timeout_ms);
   void run_tick_if_due();
   void read_ready(Connection& connection, Millis at);
+  void hand_over_reads(Millis at);
   void watch(const Connection& connection, bool writable);
   void mark_dirty(Connection& connection);
   void flush();
@@ -125,7 +128,9 @@ class AsioFront final : public Outlet {
   std::size_t open_count_ = 0;
   std::vector<Connection*> dirty_;
   std::string round_bytes_;  // every line sent in this round, once
-  std::vector<char> read_buffer_;
+  std::vector<char> read_buffer_;  // this round's reads, one after another
+  std::size_t read_used_ = 0;
+  std::vector<Arrival> arrivals_;  // what each of them read, for the service
   std::array<char, 4096> staging_{};  // one receiver's pieces joined for one send
   bool stopped_ = false;
   std::uint64_t queues_dropped_ = 0;

@@ -33,11 +33,23 @@ class Outlet {
   virtual void close(ConnectionId id) = 0;
 };
 
+// Bytes read from one connection.
+struct Arrival {
+  ConnectionId id;
+  std::string_view bytes;
+};
+
 class LineService {
  public:
   virtual ~LineService() = default;
   virtual void on_connect(ConnectionId id, std::string_view address, Millis now) = 0;
   virtual void on_bytes(ConnectionId id, std::string_view bytes, Millis now) = 0;
+  // What one round of the front's loop read, in the order it was read (one
+  // arrival per connection at most). An engine may work on the lines of all
+  // of them together; each arrival's bytes are as if given to on_bytes.
+  virtual void on_arrivals(std::span<const Arrival> arrivals, Millis now) {
+    for (const Arrival& arrival : arrivals) on_bytes(arrival.id, arrival.bytes, now);
+  }
   // The peer went away (or the front dropped it); not called after the engine
   // itself asked for the close.
   virtual void on_close(ConnectionId id, Millis now) = 0;

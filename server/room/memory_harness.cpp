@@ -42,6 +42,13 @@ void MemoryHarness::send_line(ConnectionId id, std::string_view line) {
   send(id, bytes);
 }
 
+void MemoryHarness::send_together(std::span<const Arrival> arrivals) {
+  std::vector<Arrival> open;
+  for (const Arrival& arrival : arrivals)
+    if (accepts_from_client(arrival.id)) open.push_back(arrival);
+  core_.on_arrivals(open, now_);
+}
+
 void MemoryHarness::close(ConnectionId id) {
   if (!accepts_from_client(id)) return;
   inboxes_.peers[id].client_closed = true;

@@ -4,6 +4,7 @@
 // a manual clock that only moves when told, so idle limits and the shared
 // clock can be tested in microseconds. Several harnesses (several room
 // servers) can be moved in step with advance_to.
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +24,9 @@ class MemoryHarness {
   [[nodiscard]] ConnectionId connect(std::string_view address = "192.0.2.1");
   void send(ConnectionId id, std::string_view bytes);
   void send_line(ConnectionId id, std::string_view line);  // adds the line feed
+  // Bytes of several clients read in one round of a front's loop, handed to
+  // the core together (one arrival per client at most, as a front reads).
+  void send_together(std::span<const Arrival> arrivals);
   // The client closes. Ignored once either side has closed.
   void close(ConnectionId id);
 

@@ -1,7 +1,10 @@
 #include "server/room/request_parsing.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
+
+#include "common/digest_point.h"
 
 namespace boomgrid::room {
 
@@ -55,8 +58,35 @@ std::optional<Whisper> parse_whisper(std::string_view payload) {
   return Whisper{static_cast<int>(*target)};
 }
 
+SeatedLineFacts read_seated_line(std::string_view payload, int slot) {
+  static constexpr std::string_view clock = "tms";
+  std::array<char, 12> digits{};
+  auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), slot);
+  const std::string_view own(digits.data(), ec == std::errc{} ? static_cast<size_t>(end - digits.data()) : 0);
+  // (An int always fits; an empty `own` would only make every sender foreign.)
+  SeatedLineFacts facts;
+  bool named = false;
+  bool foreign = false;
+  room_protocol::for_each_pair(payload, [&](std::string_view key, std::string_view value) {
+    if (key == room_protocol::sender_variable) {
+      named = true;
+      if (value != own || own.empty()) foreign = true;
+    } else if (key == clock) {
+      facts.sets_clock = true;
+    } else if (key.ends_with(digest_variable_suffix)) {
+      facts.names_digest = true;
+    }
+  });
+  facts.sent_by = named && !foreign;
+  return facts;
+}
+
+bool relayable_from(std::string_view payload, const SeatedLineFacts& facts) {
+  return facts.sent_by && !room_protocol::game_reply_of(payload);
+}
+
 bool relayable_from(std::string_view payload, int slot) {
-  return !room_protocol::game_reply_of(payload) && room_protocol::sent_by(payload, slot);
+  return relayable_from(payload, read_seated_line(payload, slot));
 }
 
 }  // namespace boomgrid::room

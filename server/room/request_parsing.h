@@ -48,10 +48,21 @@ struct Whisper {
 };
 [[nodiscard]] std::optional<Whisper> parse_whisper(std::string_view payload);
 
+// What the core checks in a seated player's line, read in one pass over its
+// pairs (every line of every player passes here, and a pass per check cost
+// the relay as much as the rest of its own work).
+struct SeatedLineFacts {
+  bool sets_clock = false;  // has a tms pair: the clock is the server's alone
+  bool sent_by = false;     // every "thispl" in it, at least one, names the given slot
+  bool names_digest = false;  // has a pair whose name ends in "digest"
+};
+[[nodiscard]] SeatedLineFacts read_seated_line(std::string_view payload, int slot);
+
 // True when a player's line may be relayed to the room: it does not read as
 // one of the server's own replies to the game (it could fake an entry, a
-// leave or an error for everybody else) and every "thispl" in it, at least
-// one, names the sender's own slot (receivers credit the line to it).
+// leave or an error for everybody else) and it was sent by the sender's own
+// slot (receivers credit the line to it).
+[[nodiscard]] bool relayable_from(std::string_view payload, const SeatedLineFacts& facts);
 [[nodiscard]] bool relayable_from(std::string_view payload, int slot);
 
 }  // namespace boomgrid::room

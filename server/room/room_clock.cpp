@@ -17,41 +17,34 @@ void RoomEngine::start_clock(Room& room, Millis now) {
   Millis interval = settings_.clock_interval_ms;
   Millis phase = static_cast<Millis>((static_cast<std::uint64_t>(room.id) * 613) % static_cast<std::uint64_t>(interval));
   room.clock_due_at = now + interval - phase;
-  room.clock_event_at = room.clock_due_at;
   room.clock_owed = false;
-  clock_schedule_.emplace(room.clock_event_at, room.id);
+  clock_schedule_.add(room, room.clock_due_at);
 }
 
-void RoomEngine::stop_clock(const Room& room) { clock_schedule_.erase({room.clock_event_at, room.id}); }
+void RoomEngine::stop_clock(Room& room) { clock_schedule_.remove(room); }
 
 void RoomEngine::run_clock(Millis now) {
-  while (!clock_schedule_.empty() && clock_schedule_.begin()->first <= now) {
-    RoomId id = clock_schedule_.begin()->second;
-    clock_schedule_.erase(clock_schedule_.begin());
-    auto found = rooms_.find(id);
-    if (found == rooms_.end()) continue;
-    Room& room = found->second;
+  clock_schedule_.take_due(now, [&](Room& room) {
     Millis interval = settings_.clock_interval_ms;
     if (!room.clock_owed) {
       for (Room::Seat& seat : room.seats) {
         if (seat.id != 0) seat.owes_clock = true;
       }
       room.clock_owed = true;
-      room.clock_event_at = room.clock_due_at + grace_of(interval);
-    } else {
-      for (Room::Seat& seat : room.seats) {
-        if (seat.id == 0 || !seat.owes_clock) continue;
-        seat.owes_clock = false;
-        outlet_.send(seat.id, clock_line(now));
-      }
-      room.clock_owed = false;
-      room.clock_due_at += interval;
-      // A server that fell behind skips the missed turns instead of sending them all.
-      if (room.clock_due_at <= now) room.clock_due_at = now + interval;
-      room.clock_event_at = room.clock_due_at;
+      clock_schedule_.add(room, room.clock_due_at + grace_of(interval));
+      return;
     }
-    clock_schedule_.emplace(room.clock_event_at, id);
-  }
+    for (Room::Seat& seat : room.seats) {
+      if (seat.id == 0 || !seat.owes_clock) continue;
+      seat.owes_clock = false;
+      outlet_.send(seat.id, clock_line(now));
+    }
+    room.clock_owed = false;
+    room.clock_due_at += interval;
+    // A server that fell behind skips the missed turns instead of sending them all.
+    if (room.clock_due_at <= now) room.clock_due_at = now + interval;
+    clock_schedule_.add(room, room.clock_due_at);
+  });
 }
 
 void RoomEngine::deliver(Client& to, std::string_view bytes, Millis now) {

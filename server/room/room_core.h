@@ -55,6 +55,7 @@ class RoomCore final : public LineService {
 
   void on_connect(ConnectionId id, std::string_view address, Millis now) override;
   void on_bytes(ConnectionId id, std::string_view bytes, Millis now) override;
+  void on_arrivals(std::span<const Arrival> arrivals, Millis now) override;
   void on_close(ConnectionId id, Millis now) override;
   void on_tick(Millis now) override;
 

@@ -33,8 +33,7 @@ std::string_view own_digest_name(int slot, DigestNameBuffer& buffer) {
 }  // namespace
 
 void RoomEngine::referee_digest(const Client& sender, std::string_view payload, Millis now) {
-  // Most lines carry no digest; this test keeps the relay's cost for them.
-  if (payload.find(digest_variable_suffix) == std::string_view::npos) return;
+  // Called only for lines with a pair named "...digest" (most carry none).
   if (sender.seat_room == nullptr) return;
   DigestNameBuffer name;
   const std::optional<std::string_view> value = room_protocol::last_value(payload, own_digest_name(sender.slot, name));

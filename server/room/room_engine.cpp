@@ -14,7 +14,11 @@ RoomCore::RoomCore(RoomSettings settings, Outlet& outlet, LogSink log)
 RoomCore::~RoomCore() = default;
 
 void RoomCore::on_connect(ConnectionId id, std::string_view address, Millis now) { engine_->connect(id, address, now); }
-void RoomCore::on_bytes(ConnectionId id, std::string_view bytes, Millis now) { engine_->receive(id, bytes, now); }
+void RoomCore::on_bytes(ConnectionId id, std::string_view bytes, Millis now) {
+  const Arrival arrival{id, bytes};
+  engine_->receive(std::span<const Arrival>(&arrival, 1), now);
+}
+void RoomCore::on_arrivals(std::span<const Arrival> arrivals, Millis now) { engine_->receive(arrivals, now); }
 void RoomCore::on_close(ConnectionId id, Millis now) { engine_->disconnect(id, now); }
 void RoomCore::on_tick(Millis now) { engine_->tick(now); }
 RoomStatus RoomCore::status() const { return engine_->status(); }
@@ -23,6 +27,15 @@ void RoomCore::begin_drain() { engine_->begin_drain(); }
 void RoomCore::set_recording(RoomRecording* recording) { engine_->set_recording(recording); }
 
 namespace detail {
+namespace {
+
+// Past this the index would cost more memory than it saves time; such ids
+// are found through the hash map.
+constexpr std::size_t indexed_clients_limit = std::size_t{1} << 20;
+
+std::size_t index_of(ConnectionId id) { return static_cast<std::size_t>(id & 0xffff'ffffU); }
+
+}  // namespace
 
 int Room::lowest_free_slot() const {
   for (size_t i = 0; i < slots.size(); ++i) {
@@ -62,32 +75,83 @@ void RoomEngine::connect(ConnectionId id, std::string_view address, Millis now) 
   }
   ++from_address;
   Client& client = clients_.try_emplace(id, id, std::string(address), settings_, now).first->second;
+  const std::size_t index = index_of(id);
+  if (index < indexed_clients_limit) {
+    if (index >= clients_by_index_.size()) clients_by_index_.resize(index + 1);
+    if (clients_by_index_[index] == nullptr) clients_by_index_[index] = &client;
+  }
   client.sweep_index = sweep_order_.size();
   sweep_order_.push_back(&client);
   log(who + " open");
   outlet_.send(id, wire(room_protocol::keyword_of(room_protocol::Line::ready), false));
 }
 
-void RoomEngine::receive(ConnectionId id, std::string_view bytes, Millis now) {
+void RoomEngine::receive(std::span<const Arrival> arrivals, Millis now) {
   last_event_at_ = now;
-  auto found = clients_.find(id);
-  if (found == clients_.end() || found->second.gone) return;
-  Client& client = found->second;
-  LineFramer::Result result = client.framer.feed(bytes, [&](std::string_view line) {
-    if (!client.gone) handle_line(client, line, now);
-  });
-  if (result == LineFramer::Result::too_long && !client.gone) {
-    count_refusal("line_too_long");
-    refuse(client, texts::line_too_long, "line too long");
+  // Every line of the round is cut out first and the seated players'
+  // envelopes checked together; then the lines are handled in the order
+  // they came, each connection's in its own order.
+  round_lines_.clear();
+  joined_lines_.clear();
+  for (const Arrival& arrival : arrivals) {
+    Client* client = find_client(arrival.id);
+    if (client != nullptr && !client->gone) take_lines(*client, arrival.bytes);
+  }
+  check_envelopes();
+  for (const RoundLine& line : round_lines_) {
+    Client& client = *line.client;
+    if (client.gone) continue;  // ended by an earlier line; buried below
+    if (line.too_long) {
+      count_refusal("line_too_long");
+      refuse(client, texts::line_too_long, "line too long");
+      continue;
+    }
+    handle_line(client, line.text, line.seal, now);
   }
   bury_gone();
 }
 
+void RoomEngine::take_lines(Client& client, std::string_view bytes) {
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  LineFramer::Result result = client.framer.feed(bytes, [&](std::string_view line) {
+    // A line the framer had to join from two reads lives in a string of its
+    // own only until it returns.
+    if (line.data() < begin || line.data() >= end) line = joined_lines_.emplace_back(line);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    round_lines_.push_back({&client, line});
+  });
+  if (result == LineFramer::Result::too_long) round_lines_.push_back({&client, {}, Seal::unchecked, true});
+}
+
+void RoomEngine::check_envelopes() {
+  if (settings_.hash_salt.empty()) return;
+  sealed_texts_.clear();
+  sealed_places_.clear();
+  for (std::size_t i = 0; i < round_lines_.size(); ++i) {
+    const RoundLine& line = round_lines_[i];
+    // Only a seated player's lines are enveloped; a line that seats its
+    // sender is followed by unchecked ones, which are opened one by one.
+    if (line.too_long || line.client->room == 0 || line.client->kicked) continue;
+    sealed_texts_.push_back(line.text);
+    sealed_places_.push_back(i);
+  }
+  if (sealed_texts_.empty()) return;
+  if (seals_capacity_ < sealed_texts_.size()) {
+    seals_capacity_ = std::max(sealed_texts_.size(), 2 * seals_capacity_);
+    seals_.reset(new bool[seals_capacity_]);
+  }
+  envelope_.check_many(sealed_texts_, std::span<bool>(seals_.get(), sealed_texts_.size()));
+  for (std::size_t k = 0; k < sealed_places_.size(); ++k) {
+    round_lines_[sealed_places_[k]].seal = seals_[k] ? Seal::sound : Seal::broken;
+  }
+}
+
 void RoomEngine::disconnect(ConnectionId id, Millis now) {
   last_event_at_ = now;
-  auto found = clients_.find(id);
-  if (found == clients_.end()) return;
-  end_connection(found->second, "closed by peer", false);
+  Client* found = find_client(id);
+  if (found == nullptr) return;
+  end_connection(*found, "closed by peer", false);
   bury_gone();
 }
 
@@ -131,9 +195,8 @@ void RoomEngine::visit_for_idle(Client& client, Millis now) {
 
 RoomStatus RoomEngine::status() const { return {players_, rooms_.size(), clients_.size()}; }
 
-void RoomEngine::handle_line(Client& client, std::string_view line, Millis now) {
+void RoomEngine::handle_line(Client& client, std::string_view line, Seal seal, Millis now) {
   ++counters_.lines_in;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (!client.rate.take(now)) {
     count_refusal("line_rate");
     refuse(client, texts::too_many_lines, "too many lines");
@@ -147,7 +210,7 @@ void RoomEngine::handle_line(Client& client, std::string_view line, Millis now) 
     return;
   }
   if (client.room != 0) {
-    handle_room_line(client, line, now);
+    handle_room_line(client, line, seal, now);
   } else {
     handle_request(client, line, now);
   }
@@ -182,9 +245,21 @@ void RoomEngine::bury_gone() {
     sweep_order_[last->sweep_index] = last;
     sweep_order_.pop_back();
     sweep_cursor_ = std::min(sweep_cursor_, sweep_order_.size());
+    const std::size_t index = index_of(id);
+    if (index < clients_by_index_.size() && clients_by_index_[index] == &found->second) clients_by_index_[index] = nullptr;
     clients_.erase(found);
   }
   gone_.clear();
+}
+
+Client* RoomEngine::find_client(ConnectionId id) {
+  const std::size_t index = index_of(id);
+  if (index < clients_by_index_.size()) {
+    Client* indexed = clients_by_index_[index];
+    if (indexed != nullptr && indexed->id == id) return indexed;
+  }
+  auto found = clients_.find(id);
+  return found == clients_.end() ? nullptr : &found->second;
 }
 
 void RoomEngine::log(const std::string& line) const {

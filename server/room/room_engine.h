@@ -4,8 +4,10 @@
 // room_traffic.cpp (seating and the lines of seated players) and
 // room_clock.cpp (the shared clock tms).
 #include <cstdint>
+#include <deque>
 #include <map>
-#include <set>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +19,7 @@
 #include "server/room/line_rate.h"
 #include "server/room/request_parsing.h"
 #include "server/room/room_core.h"
+#include "server/room/timing_wheel.h"
 
 namespace boomgrid::room::detail {
 
@@ -71,7 +74,8 @@ struct Room {
   std::vector<Seat> seats;  // slot k at index k-1, as slots
   int players = 0;
   Millis clock_due_at = 0;     // when the players are next owed the clock
-  Millis clock_event_at = 0;   // key of this room in the clock schedule
+  Millis wheel_at = 0;         // this room's next clock event, in the clock schedule
+  std::size_t wheel_place = 0;
   bool clock_owed = false;     // between the due time and the flush of lone clock lines
   DigestReferee digests;       // the players' match digests, compared
   bool awaiting_settle = false;  // has open digest points: listed for the settling
@@ -84,12 +88,24 @@ struct Room {
   [[nodiscard]] const Client* creator() const;
 };
 
+// What the envelope check of a round found for a line, before the line is
+// handled: a seated player's lines are checked all together.
+enum class Seal : std::uint8_t { unchecked, sound, broken };
+
+// A complete line of a round, waiting to be handled in turn.
+struct RoundLine {
+  Client* client;
+  std::string_view text;  // without its line feed and carriage return
+  Seal seal = Seal::unchecked;
+  bool too_long = false;  // not a line: the client's line before this one passed the length limit
+};
+
 class RoomEngine {
  public:
   RoomEngine(RoomSettings settings, Outlet& outlet, LogSink log);
 
   void connect(ConnectionId id, std::string_view address, Millis now);
-  void receive(ConnectionId id, std::string_view bytes, Millis now);
+  void receive(std::span<const Arrival> arrivals, Millis now);
   void disconnect(ConnectionId id, Millis now);
   void tick(Millis now);
   [[nodiscard]] RoomStatus status() const;
@@ -100,10 +116,13 @@ class RoomEngine {
  private:
   void count_refusal(std::string_view reason) { ++counters_.refusals[std::string(reason)]; }
   // room_engine.cpp
-  void handle_line(Client& client, std::string_view line, Millis now);
+  void take_lines(Client& client, std::string_view bytes);
+  void check_envelopes();
+  void handle_line(Client& client, std::string_view line, Seal seal, Millis now);
   void end_connection(Client& client, std::string_view reason, bool tell_front);
   void refuse(Client& client, std::string_view text, std::string_view reason);
   void bury_gone();
+  [[nodiscard]] Client* find_client(ConnectionId id);
   void sweep_idle(Millis now);
   void visit_for_idle(Client& client, Millis now);
   void log(const std::string& line) const;
@@ -126,9 +145,9 @@ class RoomEngine {
   // room_traffic.cpp
   void seat(Client& client, Room& room, int slot, std::int64_t user_id, std::string_view user_name, Millis now);
   void unseat(Client& client);
-  void handle_room_line(Client& client, std::string_view line, Millis now);
+  void handle_room_line(Client& client, std::string_view line, Seal seal, Millis now);
   void relay(const Client& sender, std::string_view line, Millis now);
-  void whisper(Client& sender, std::string_view payload, std::string_view line, Millis now);
+  void whisper(Client& sender, std::string_view payload, std::string_view line, bool sent_by_sender, Millis now);
   void store_dynamic_arguments(Client& sender, std::string_view arguments);
   void kick(Client& target, Millis now);
   void end_room(std::map<RoomId, Room>::iterator room);
@@ -142,7 +161,7 @@ class RoomEngine {
 
   // room_clock.cpp
   void start_clock(Room& room, Millis now);
-  void stop_clock(const Room& room);
+  void stop_clock(Room& room);
   void run_clock(Millis now);
   void deliver(Client& to, std::string_view bytes, Millis now);
   [[nodiscard]] const std::string& clock_line(Millis now);
@@ -152,8 +171,15 @@ class RoomEngine {
   Outlet& outlet_;
   LogSink log_;
   std::unordered_map<ConnectionId, Client> clients_;
+  // The same clients by the low half of their id: a front numbers its
+  // connections from a table of its own, so these are small and dense, and
+  // every read finds its client in one step instead of through the hash
+  // map's buckets and nodes (cold memory by then). An id whose low half is
+  // taken or too large is found in clients_ alone.
+  std::vector<Client*> clients_by_index_;
   std::map<RoomId, Room> rooms_;  // ordered, so room lists come out by age
-  std::set<std::pair<Millis, RoomId>> clock_schedule_;  // each room's next clock event
+  // Each room's next clock event (declared after settings_: sized by its interval).
+  TimingWheel<Room> clock_schedule_{settings_.clock_interval_ms + 1};
   std::unordered_map<std::string, std::size_t> per_address_;
   std::unordered_map<std::string, std::size_t> rooms_per_address_;
   std::vector<ConnectionId> gone_;
@@ -174,6 +200,15 @@ class RoomEngine {
   std::uint64_t next_seat_number_ = 1;
   std::size_t players_ = 0;
   std::string relay_buffer_;  // reused: one copy of a relayed line per line, not per receiver
+  // The lines of the round being received, in order (reused), the ones that
+  // were cut across two reads kept here (their views point in), and the
+  // texts and answers of the envelope check.
+  std::vector<RoundLine> round_lines_;
+  std::deque<std::string> joined_lines_;
+  std::vector<std::string_view> sealed_texts_;
+  std::vector<std::size_t> sealed_places_;
+  std::unique_ptr<bool[]> seals_;
+  std::size_t seals_capacity_ = 0;
   std::vector<ConnectionId> receivers_;        // reused by relay
   std::vector<ConnectionId> clock_receivers_;  // reused by relay
   Millis clock_line_time_ = -1;  // the sealed clock line of that time, made once for all receivers

@@ -81,7 +81,7 @@ void RoomEngine::end_room(std::map<RoomId, Room>::iterator found) {
   rooms_.erase(found);
 }
 
-void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis now) {
+void RoomEngine::handle_room_line(Client& client, std::string_view line, Seal seal, Millis now) {
   // "Q" is never enveloped, also inside a room.
   if (room_line_of(line) == Line::quit) {
     end_connection(client, "quit", true);
@@ -89,7 +89,12 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis 
   }
   std::string_view payload = line;
   if (!settings_.hash_salt.empty()) {
-    std::optional<std::string_view> opened = envelope_.open(line);
+    std::optional<std::string_view> opened;
+    if (seal == Seal::unchecked) {
+      opened = envelope_.open(line);
+    } else if (seal == Seal::sound) {
+      opened = line.substr(0, line.size() - envelope_suffix_length);
+    }
     if (!opened) {
       // Unsealed lines are dropped too: every receiver has seen our sealed
       // "OK" or "J" by now and would drop them itself.
@@ -98,15 +103,16 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis 
     }
     payload = *opened;
   }
+  const SeatedLineFacts facts = read_seated_line(payload, client.slot);
   // The clock is the server's alone: a player's tms would reset every
   // receiver's match timer.
-  if (room_protocol::last_value(payload, "tms")) {
+  if (facts.sets_clock) {
     drop_line(client, "server variable");
     return;
   }
   switch (room_line_of(payload)) {
     case Line::whisper:
-      whisper(client, payload, line, now);
+      whisper(client, payload, line, facts.sent_by, now);
       return;
     case Line::heartbeat:
       return;
@@ -116,13 +122,13 @@ void RoomEngine::handle_room_line(Client& client, std::string_view line, Millis 
     default:
       break;
   }
-  if (!relayable_from(payload, client.slot)) {
+  if (!relayable_from(payload, facts)) {
     drop_line(client, "sender");
     return;
   }
   relay(client, line, now);
   if (recording_) recording_->room_line(client.room, room_arguments_of(client), now, payload);
-  referee_digest(client, payload, now);
+  if (facts.names_digest) referee_digest(client, payload, now);
 }
 
 void RoomEngine::relay(const Client& sender, std::string_view line, Millis now) {
@@ -145,9 +151,10 @@ void RoomEngine::relay(const Client& sender, std::string_view line, Millis now) 
   outlet_.send_to_each(receivers_, relay_buffer_);
 }
 
-void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_view line, Millis now) {
+void RoomEngine::whisper(Client& sender, std::string_view payload, std::string_view line, bool sent_by_sender,
+                         Millis now) {
   std::optional<Whisper> parsed = parse_whisper(payload);
-  if (!parsed || !room_protocol::sent_by(payload, sender.slot)) {
+  if (!parsed || !sent_by_sender) {
     drop_line(sender, "whisper sender");
     return;
   }

@@ -48,9 +48,37 @@ TEST(RequestParsing, SenderCheckReadsPairsAsTheClientDoes) {
            Case{"/W 2 &pingtimer=1&thispl=2&", 2, true},
        }) {
     EXPECT_EQ(room_protocol::sent_by(c.text, c.slot), c.sent_by) << c.text << " slot " << c.slot;
+    EXPECT_EQ(read_seated_line(c.text, c.slot).sent_by, c.sent_by) << c.text << " slot " << c.slot;
   }
   EXPECT_EQ(room_protocol::last_value("d2playerlimit=2&d2playerlimit=3&x", "d2playerlimit"), "3");
   EXPECT_FALSE(room_protocol::last_value("d2roomname=A", "d2playerlimit"));
+}
+
+// The one pass over a seated player's line finds the clock and digest pairs
+// by name, wherever they stand, and nothing that only looks like them.
+TEST(RequestParsing, SeatedLineFactsFindTheClockAndDigestPairsByName) {
+  struct Case {
+    const char* text;
+    bool sets_clock;
+    bool names_digest;
+  };
+  for (Case c : {
+           Case{"&pl1x=3&thispl=1&", false, false},
+           Case{"&tms=5&thispl=1&", true, false},
+           Case{"&thispl=1&tms=", true, false},        // an empty value is still a pair
+           Case{"&thispl=1&tms", false, false},        // no "=": not a pair
+           Case{"&xtms=5&tmsx=1&thispl=1&", false, false},
+           Case{"&pl1digest=17:ab&thispl=1&", false, true},
+           Case{"&pl3digest=1&thispl=1&", false, true},  // another slot's: the referee reads only its own
+           Case{"&digestx=1&x=digest&thispl=1&", false, false},
+           Case{"/W 2 &tms=1&thispl=1&", true, false},
+       }) {
+    const SeatedLineFacts facts = read_seated_line(c.text, 1);
+    EXPECT_EQ(facts.sets_clock, c.sets_clock) << c.text;
+    EXPECT_EQ(facts.sets_clock, room_protocol::last_value(c.text, "tms").has_value()) << c.text;
+    EXPECT_EQ(facts.names_digest, c.names_digest) << c.text;
+    EXPECT_TRUE(facts.sent_by) << c.text;
+  }
 }
 
 TEST(RequestParsing, LinesThatAClientWouldTakeForTheServer) {
