@@ -156,12 +156,17 @@ void AsioFront::accept_next() {
   acceptor_.async_accept([this](const asio::error_code& error, asio::ip::tcp::socket socket) {
     if (stopped_ || error == asio::error::operation_aborted) return;
     if (!error) {
+      if (accept_failing_) log("accepting again");
+      accept_failing_ = false;
       on_accepted(std::move(socket));
       accept_next();
       return;
     }
-    // Out of descriptors: pause accepting instead of spinning on the error.
-    log("accept failed: " + error.message());
+    // Out of descriptors: the waiting connection stays in the backlog, so
+    // accepting again at once would fail again and spin the loop. Pause
+    // instead, and say so once per burst rather than ten times a second.
+    if (!accept_failing_) log("accept failed: " + error.message() + "; retrying every 100 ms");
+    accept_failing_ = true;
     accept_retry_timer_.expires_after(std::chrono::milliseconds(100));
     accept_retry_timer_.async_wait([this](const asio::error_code& wait_error) {
       if (!wait_error && !stopped_) accept_next();

@@ -133,6 +133,7 @@ class AsioFront final : public Outlet {
   std::vector<Arrival> arrivals_;  // what each of them read, for the service
   std::array<char, 4096> staging_{};  // one receiver's pieces joined for one send
   bool stopped_ = false;
+  bool accept_failing_ = false;  // the last accept failed: its log line is written once per burst
   std::uint64_t queues_dropped_ = 0;
 };
 

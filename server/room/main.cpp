@@ -8,6 +8,7 @@
 
 #include "common/dev_defaults.h"
 #include "common/log_line.h"
+#include "common/open_file_limit.h"
 #include "common/settings_listing.h"
 #include "server/room/listen_address.h"
 #include "server/room/room_config.h"
@@ -94,7 +95,20 @@ std::string endpoint_text(const asio::ip::tcp::endpoint& endpoint) {
   return host + ":" + std::to_string(endpoint.port());
 }
 
+// One descriptor per connection and one per room being recorded.
+std::optional<std::string> raise_open_files(const ServerConfig& config) {
+  const bool recording = !config.operation.record_dir.empty();
+  std::uint64_t needed = config.room.max_connections + boomgrid::open_file_margin;
+  std::string settings = "max_connections=" + std::to_string(config.room.max_connections);
+  if (recording) {
+    needed += config.room.max_rooms;
+    settings += " and max_rooms=" + std::to_string(config.room.max_rooms) + " with record_dir";
+  }
+  return boomgrid::raise_open_file_limit(needed, settings);
+}
+
 int run(const ServerConfig& config, ProgramLog& log) {
+  const std::optional<std::string> open_file_warning = raise_open_files(config);
   RoomServer server(config, [&log](std::string_view line) { log.write(LogLevel::info, line); });
   try {
     const asio::ip::tcp::endpoint bound = server.listen();
@@ -102,6 +116,7 @@ int run(const ServerConfig& config, ProgramLog& log) {
     if (config.room.hash_salt == boomgrid::dev_hash_salt)
       log.write(LogLevel::warning, "using the development hash salt");
     if (config.room.hash_salt.empty()) log.write(LogLevel::warning, "hash envelope off (empty salt)");
+    if (open_file_warning) log.write(LogLevel::warning, *open_file_warning);
     log.write(LogLevel::info, "listening on " + endpoint_text(bound));
     if (admin) log.write(LogLevel::info, "admin listening on " + endpoint_text(*admin));
   } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/open_file_limit.h"
 #include "common/settings_listing.h"
 #include "server/web/service/web_service.h"
 #include "server/web/service/web_settings.h"
@@ -50,6 +51,16 @@ std::optional<std::string> gather_settings(const CommandLine& cli, WebSettings& 
   return validate_settings(settings);
 }
 
+// One descriptor per connection and per database connection.
+std::optional<std::string> raise_open_files(const WebSettings& settings) {
+  const int db_connections = boomgrid::web::database_connection_count(settings);
+  const std::uint64_t needed = static_cast<std::uint64_t>(settings.max_connections) +
+                               static_cast<std::uint64_t>(db_connections) + boomgrid::open_file_margin;
+  return boomgrid::raise_open_file_limit(needed, "max_connections=" + std::to_string(settings.max_connections) +
+                                                     " and " + std::to_string(db_connections) +
+                                                     " database connections");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,11 +101,13 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  const std::optional<std::string> open_file_warning = raise_open_files(settings);
   boomgrid::web::WebService service;
   if (auto error = service.start(settings)) {
     std::fprintf(stderr, "boomgrid-webd: %s\n", error->c_str());
     return 1;
   }
+  if (open_file_warning) service.log(boomgrid::LogLevel::warning, *open_file_warning);
   for (;;) {
     int received = 0;
     sigwait(&signals, &received);

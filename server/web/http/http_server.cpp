@@ -45,7 +45,7 @@ std::shared_ptr<asio::ssl::context> make_tls_context(const std::string& cert_fil
 struct HttpServer::State {
   State(std::shared_ptr<WebApp> a, const WebSettings& s, RequestLog& l)
       : app(std::move(a)), settings(s), log(l), io(s.io_threads), workers(static_cast<size_t>(s.worker_threads)),
-        acceptor(asio::make_strand(io)) {}
+        acceptor(asio::make_strand(io)), accept_pause(acceptor.get_executor()) {}
 
   // Destroyed in reverse: queued work (holding connections) goes before the
   // event loop, the loop before the TLS context its streams use, and the
@@ -66,11 +66,13 @@ struct HttpServer::State {
   asio::io_context io;
   asio::thread_pool workers;
   tcp::acceptor acceptor;
+  asio::steady_timer accept_pause;  // on the acceptor's strand: the wait after a failed accept
   std::vector<std::thread> threads;
   std::mutex addresses_mutex;
   std::unordered_map<std::string, int> per_address;  // open connections by peer address
 
   void accept();
+  void accept_after_pause(const beast::error_code& failure);
   // Counts a connection from `peer`; false when that address has its fill
   // (balancers named in trusted_proxies carry everyone and are not counted).
   [[nodiscard]] bool admit(const std::string& peer);
@@ -383,6 +385,7 @@ std::string address_text(const tcp::socket& socket) {
 void HttpServer::State::accept() {
   auto on_accept = [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || stopped || draining) return;
+    if (ec) return accept_after_pause(ec);
     std::string peer = ec ? std::string() : address_text(socket);
     if (!ec && connections < settings.max_connections && admit(peer)) {
       socket.set_option(tcp::no_delay(true), ec);
@@ -405,6 +408,17 @@ void HttpServer::State::accept() {
   } else {
     acceptor.async_accept(io.get_executor(), std::move(on_accept));
   }
+}
+
+// Out of descriptors (EMFILE, ENFILE) the waiting connection stays in the
+// backlog, so accepting again at once fails again and spins a thread. Wait a
+// little instead; the log says it once per burst, not at every retry.
+void HttpServer::State::accept_after_pause(const beast::error_code& failure) {
+  log.write_repeating(LogLevel::warning, "accept failed: " + failure.message() + "; retrying every 100 ms");
+  accept_pause.expires_after(std::chrono::milliseconds(100));
+  accept_pause.async_wait([this](const beast::error_code& ec) {
+    if (!ec && !stopped && !draining) accept();
+  });
 }
 
 bool HttpServer::State::counted(const std::string& peer) const {
@@ -491,6 +505,7 @@ DrainReport HttpServer::drain(std::chrono::milliseconds deadline) {
   asio::post(s.acceptor.get_executor(), [&s] {
     beast::error_code ignored;
     s.acceptor.close(ignored);
+    s.accept_pause.cancel();
   });
   std::vector<std::shared_ptr<Drainable>> open;
   {

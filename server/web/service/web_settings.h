@@ -29,7 +29,7 @@ struct WebSettings {
   std::string tls_cert_file;             // both set: HTTPS only
   std::string tls_key_file;
   int idle_connection_ms = 30'000;       // a connection that sends nothing for this long is closed
-  int max_connections = 10'000;          // further connections are closed at once (keep ulimit -n above)
+  int max_connections = 10'000;          // further connections are closed at once (the start checks the open-file limit)
   int max_connections_per_address = 100; // from one address (trusted proxies exempt); further ones closed at once
   int request_start_ms = 5'000;          // a new connection must send its first bytes this soon
   int request_header_ms = 5'000;         // a request's head (and body) must be complete this soon after its first bytes

@@ -60,7 +60,8 @@ std::string program_path() {
 
 }  // namespace
 
-RoomServerProcess::RoomServerProcess(const std::map<std::string, std::string>& settings) {
+RoomServerProcess::RoomServerProcess(const Launcher& launcher,
+                                     const std::map<std::string, std::string>& settings) {
   char path[] = "/tmp/roomd-test-XXXXXX";
   int config_fd = mkstemp(path);
   if (config_fd < 0) throw std::runtime_error("cannot make a config file");
@@ -76,7 +77,9 @@ RoomServerProcess::RoomServerProcess(const std::map<std::string, std::string>& s
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
   // A test that names the address (to come back on the same port) gets it.
   const std::string listen = settings.contains("listen") ? settings.at("listen") : "127.0.0.1:0";
-  pid_ = spawn({program_path(), "--listen", listen, "--config", config_path_}, -1, pipe_fds[1]);
+  std::vector<std::string> command = launcher.command;
+  command.insert(command.end(), {program_path(), "--listen", listen, "--config", config_path_});
+  pid_ = spawn(command, -1, pipe_fds[1]);
   close(pipe_fds[1]);
   log_.start(pipe_fds[0]);
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/integration/child_log/child_log.h"
@@ -15,9 +16,16 @@ namespace boomgrid::room::testing {
 
 class RoomServerProcess {
  public:
+  // A program and its arguments that run the server, such as prlimit.
+  struct Launcher {
+    explicit Launcher(std::vector<std::string> words) : command(std::move(words)) {}
+    std::vector<std::string> command;
+  };
   // Starts the program with these settings (written to a config file) and
   // waits until it listens. Environment: only what is given here.
-  explicit RoomServerProcess(const std::map<std::string, std::string>& settings = {});
+  explicit RoomServerProcess(const std::map<std::string, std::string>& settings = {})
+      : RoomServerProcess(Launcher({}), settings) {}
+  RoomServerProcess(const Launcher& launcher, const std::map<std::string, std::string>& settings);
   ~RoomServerProcess();
   RoomServerProcess(const RoomServerProcess&) = delete;
   RoomServerProcess& operator=(const RoomServerProcess&) = delete;

@@ -4,16 +4,19 @@
 // out of the request log, and the command line is strict.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -281,6 +284,57 @@ TEST(WebdOperations, ALockedDatabaseFailsRequestsWithinTheStatementTimeoutAndRec
   }
   run("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
   PQfinish(admin);
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+std::vector<std::string> open_file_launcher(rlim_t soft, rlim_t hard) {
+  return {"/usr/bin/prlimit", "--nofile=" + std::to_string(soft) + ":" + std::to_string(hard)};
+}
+
+// Started under Debian's kind of low soft limit, the service lifts it to the
+// hard one and takes more connections than the soft limit allowed.
+TEST(WebdOperations, RaisesALowSoftOpenFileLimitAndTakesMoreConnections) {
+  if (!program_installed("prlimit")) GTEST_SKIP() << "prlimit (util-linux) is not installed";
+  rlimit own{};
+  getrlimit(RLIMIT_NOFILE, &own);
+  const rlim_t hard = std::min<rlim_t>(own.rlim_max, 4096);
+  if (hard < 512) GTEST_SKIP() << "this process's hard open-file limit is only " << hard;
+  TempFolder folder;
+  auto settings = base_settings(folder.path);
+  settings["max_connections"] = "1000";
+  settings["max_connections_per_address"] = "1000";
+  WebdProcess webd(settings, {}, open_file_launcher(64, hard));
+  std::vector<std::unique_ptr<LineClient>> idle;
+  for (int i = 0; i < 150; ++i) idle.push_back(std::make_unique<LineClient>(webd.port()));
+  EXPECT_EQ(http_get(webd.port(), "/health").status, 200);
+  const std::string log = webd.log_text();
+  EXPECT_EQ(log.find("open-file limit"), std::string::npos) << log;
+  EXPECT_EQ(log.find("accept failed"), std::string::npos) << log;
+}
+
+// With no higher limit to go to, the service says so at start; running out
+// of descriptors pauses its accepts (one log line, not one per retry) and it
+// answers again once connections leave.
+TEST(WebdOperations, OutOfDescriptorsItWarnsPausesAcceptsAndServesAgain) {
+  if (!program_installed("prlimit")) GTEST_SKIP() << "prlimit (util-linux) is not installed";
+  TempFolder folder;
+  auto settings = base_settings(folder.path);
+  settings["max_connections"] = "1000";
+  settings["max_connections_per_address"] = "1000";
+  WebdProcess webd(settings, {}, open_file_launcher(64, 64));
+  ASSERT_TRUE(webd.wait_for_log("open-file limit 64 is below")) << webd.log_text();
+  EXPECT_TRUE(webd.wait_for_log("max_connections=1000")) << webd.log_text();
+  std::vector<std::unique_ptr<LineClient>> idle;
+  for (int i = 0; i < 80; ++i) idle.push_back(std::make_unique<LineClient>(webd.port()));
+  ASSERT_TRUE(webd.wait_for_log("accept failed")) << webd.log_text();
+  idle.clear();
+  EXPECT_EQ(http_get(webd.port(), "/health").status, 200);
+  EXPECT_EQ(count_of(webd.log_text(), "accept failed"), 1u) << webd.log_text();
 }
 
 TEST(WebdProgram, VersionAndUsageErrors) {

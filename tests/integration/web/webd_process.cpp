@@ -19,7 +19,8 @@ constexpr auto wait_time = std::chrono::seconds(10);
 }  // namespace
 
 WebdProcess::WebdProcess(const std::map<std::string, std::string>& settings,
-                         const std::map<std::string, std::string>& environment) {
+                         const std::map<std::string, std::string>& environment,
+                         const std::vector<std::string>& launcher) {
   char path[] = "/tmp/webd-test-XXXXXX";
   const int config_fd = mkstemp(path);
   if (config_fd < 0) throw std::runtime_error("cannot make a config file");
@@ -33,7 +34,8 @@ WebdProcess::WebdProcess(const std::map<std::string, std::string>& settings,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  std::vector<std::string> arguments = {WEBD_PATH, "--listen", "127.0.0.1:0", "--config", config_path_};
+  std::vector<std::string> arguments = launcher;
+  arguments.insert(arguments.end(), {WEBD_PATH, "--listen", "127.0.0.1:0", "--config", config_path_});
   std::vector<std::string> variables = {"PATH=/usr/bin:/bin"};
   for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
   std::vector<char*> argv;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/integration/child_log/child_log.h"
 
@@ -15,8 +16,10 @@ namespace boomgrid::web::testing {
 class WebdProcess {
  public:
   // Starts the program and waits (up to 10 s) until it listens; throws when it does not.
+  // A launcher (a program and its arguments, such as prlimit) runs it when given.
   explicit WebdProcess(const std::map<std::string, std::string>& settings,
-                       const std::map<std::string, std::string>& environment = {});
+                       const std::map<std::string, std::string>& environment = {},
+                       const std::vector<std::string>& launcher = {});
   ~WebdProcess();
   WebdProcess(const WebdProcess&) = delete;
   WebdProcess& operator=(const WebdProcess&) = delete;
