@@ -43,6 +43,10 @@ struct BadgeFields {
 // store of the panel (rebuilt on each opening).
 struct StoreFields {
   std::vector<OwnedPowerup> my_powerups_array;
+  // Inventory requests sent so far: only the newest one's answer is taken,
+  // so a slow answer to an older request (the panel's opening, before a
+  // purchase) cannot put back a list without what was bought since.
+  int powerups_requests_sent = 0;
   std::vector<StoreOffer> powerup_store_item_array;
   int powerup_store_page = 1;
 };

@@ -84,8 +84,15 @@ void Meta::request_and_generate_my_powerups_array(int decrement) {
   FormFields fields;
   fields.set("player_id", static_cast<long long>(host_.meta_user_id()));
   fields.set("decrement", decrement);
+  const int request = ++store.powerups_requests_sent;
   host_.meta_web_call("player_get_powerups", std::move(fields),
-                      guarded_callback([this](const FormFields& answer) { player_get_powerups_complete(answer); }));
+                      guarded_callback([this, request](const FormFields& answer) {
+                        if (request != store.powerups_requests_sent) {
+                          trace("player_get_powerups: an older answer, left for the newer one");
+                          return;
+                        }
+                        player_get_powerups_complete(answer);
+                      }));
 }
 
 void Meta::player_get_powerups_complete(const FormFields& answer) {

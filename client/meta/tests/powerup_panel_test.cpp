@@ -164,6 +164,24 @@ TEST_F(PowerupPanel, APriceEqualToTheBalanceBuysAndOneCoinMoreSaysNotEnoughCoins
   EXPECT_EQ(rig.host.user_details_refreshes, 1);
 }
 
+// The inventory asked for at the panel's opening is answered only after the
+// purchase's fresh list: its older list must not take the bought shield away.
+TEST_F(PowerupPanel, AnOlderInventoryAnswerArrivingLastChangesNothing) {
+  rig.host.coin = 10;
+  rig.meta.open_my_powerups();
+  WebCall opening = rig.host.take_call();
+  open_store(1, 10);
+  click(*item(1).find("gui_powerup_store_item_buy"));
+  rig.host.take_call().answer(FormFields{{"ok", "1"}, {"coin", "0"}});
+  WebCall fresh = rig.host.take_call();
+  EXPECT_EQ(fresh.function, "player_get_powerups");
+  fresh.answer(inventory({{"shield", 3}}));
+  opening.answer(inventory({}));
+  ASSERT_EQ(rig.meta.store.my_powerups_array.size(), 1u);
+  EXPECT_EQ(rig.meta.store.my_powerups_array[0].service_name, "shield");
+  EXPECT_EQ(text_of(row(1), "powerup_duration"), "<duration>: 3");
+}
+
 TEST_F(PowerupPanel, ARefusedPurchaseShowsTheServicesTextAndKeepsTheStoreAndTheBalance) {
   rig.host.coin = 50;
   rig.meta.open_my_powerups();
