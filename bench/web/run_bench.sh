@@ -9,8 +9,10 @@
 # PostgreSQL's processes run wherever the kernel puts them), SECONDS_EACH (5),
 # SCENARIOS ("config login add_score"), CONNECTION_COUNTS ("1 16"), BACKENDS
 # ("sqlite postgresql"), ARGON2 (1; 0 skips the bare argon2id loop),
+# PAIRS (1: the configuration answer and nginx measured in turn so many times),
+# NGINX_LOG (1: nginx writes an access log line per request, as the service does),
 # WORKER_THREADS and DB_CONNECTIONS (unset: the service's defaults for the
-# backend, 8 workers on SQLite, 32 workers on 8 connections on PostgreSQL),
+# backend, 8 workers on SQLite, 32 workers on 4 connections on PostgreSQL),
 # SQLITE_SYNCHRONOUS (NORMAL; FULL
 # flushes at every commit as PostgreSQL does by default), PG_SYNCHRONOUS_COMMIT
 # (unset: the server's "on"; "off" waits for no flush, as SQLite's NORMAL).
@@ -100,6 +102,11 @@ fi
 
 # nginx serving the very bytes of the signed configuration answer, from a file.
 start_nginx() {
+  # The service logs a line per request (log_requests), so nginx logs one
+  # too, buffered as the service's log thread batches its writes; NGINX_LOG=0
+  # turns it off, as the figures before 25 December 2026 (afternoon) had it.
+  local nginx_access_log="access_log $work/nginx-access.log combined buffer=64k flush=1s;"
+  [ "${NGINX_LOG:-1}" = 1 ] || nginx_access_log="access_log off;"
   command -v nginx >/dev/null || { echo "== nginx is not installed; skipping the static ceiling"; return 0; }
   mapfile -t request < <("$bin/web_load" --print-config-request)
   mkdir -p "$work/html"
@@ -111,7 +118,7 @@ pid $work/nginx.pid;
 error_log $work/nginx-error.log;
 events { worker_connections 1024; }
 http {
-  access_log off;
+  ${nginx_access_log}
   server { listen 127.0.0.1:$nginx_port; root $work/html; keepalive_requests 1000000; }
 }
 CONF
@@ -153,15 +160,20 @@ for backend in "${backends[@]}"; do
   echo "== boomgrid-webd on $backend, one core"
   for scenario in "${scenarios[@]}"; do
     for connections in "${connection_counts[@]}"; do
-      load "$scenario" "$connections" --user-prefix "$backend$connections"
-      # nginx right after the service with as many connections, so that a
-      # ratio compares two measurements seconds apart on a shared machine.
       if [ "$backend" = sqlite ] && [ "$nginx_up" = 1 ] && [ "$scenario" = config ] &&
         { [ "$connections" = 1 ] || [ "$connections" = 16 ]; }; then
-        echo "== nginx, static file of the same size ($(stat -c %s "$work/html/static.txt") bytes), one core"
-        taskset -c "$load_cores" "$bin/web_load" --target "127.0.0.1:$nginx_port" --scenario static \
-          --path /static.txt --connections "$connections" --seconds "$seconds" || echo "(web_load reported errors)"
-        echo "== boomgrid-webd on $backend, one core"
+        # The service and nginx in turn with as many connections, PAIRS times,
+        # so that each ratio compares two measurements seconds apart on a
+        # shared machine whose speed drifts from minute to minute.
+        for ((pair = 0; pair < ${PAIRS:-1}; pair++)); do
+          load "$scenario" "$connections"
+          echo "== nginx, static file of the same size ($(stat -c %s "$work/html/static.txt") bytes), one core"
+          taskset -c "$load_cores" "$bin/web_load" --target "127.0.0.1:$nginx_port" --scenario static \
+            --path /static.txt --connections "$connections" --seconds "$seconds" || echo "(web_load reported errors)"
+          echo "== boomgrid-webd on $backend, one core"
+        done
+      else
+        load "$scenario" "$connections" --user-prefix "$backend$connections"
       fi
     done
   done

@@ -5,9 +5,10 @@
 
 Each log is one run of bench/web/run_bench.sh. Prints, per backend, scenario
 and connection count, the median requests per second over the logs with every
-run's figure; then signed configuration answers against nginx's static file
-and PostgreSQL's add_score against SQLite's, each ratio taken within one run
-and the median of those.
+figure; then signed configuration answers against nginx's static file and
+PostgreSQL's add_score against SQLite's, each ratio taken within one run (the
+k-th figure of one against the k-th of the other, when a run measured them
+in turn several times: PAIRS) and the median of those.
 """
 import re
 import statistics
@@ -27,7 +28,7 @@ def read_run(path):
                 section = m.group(1) or m.group(2)
             elif (m := FIGURE.match(line)) and section:
                 scenario, connections, errors, rps = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
-                figures[(section, scenario, connections)] = rps if errors == 0 else None
+                figures.setdefault((section, scenario, connections), []).append(rps if errors == 0 else None)
     return figures
 
 
@@ -38,25 +39,32 @@ def median_text(values):
     return f"{statistics.median(known):,.2f}" if isinstance(known[0], float) else f"{statistics.median(known):,.0f}"
 
 
+def paired(out, mine, theirs):
+    """The median of one run's pairwise ratios, appended to out."""
+    pairs = [a / b for a, b in zip(mine or [], theirs or []) if a and b]
+    if pairs:
+        out.append(statistics.median(pairs))
+
+
 def main(paths):
     runs = [read_run(p) for p in paths]
     keys = sorted({k for run in runs for k in run})
     print(f"{len(runs)} runs")
     for key in keys:
-        values = [run.get(key) for run in runs]
+        values = [v for run in runs for v in run.get(key, [None])]
         shown = " ".join("err" if v is None else str(v) for v in values)
         print(f"{key[0]:>10} {key[1]:>9} {key[2]:>3} conns: median {median_text(values):>8}   ({shown})")
     ratios = defaultdict(list)
     for run in runs:
         for connections in (1, 16):
-            webd, nginx = run.get(("sqlite", "config", connections)), run.get(("nginx", "static", connections))
-            if webd and nginx:
-                ratios[f"config / nginx static, {connections} conns"].append(webd / nginx)
+            paired(ratios[f"config / nginx static, {connections} conns"], run.get(("sqlite", "config", connections)),
+                   run.get(("nginx", "static", connections)))
         for connections in (1, 16, 64):
-            pg, lite = run.get(("postgresql", "add_score", connections)), run.get(("sqlite", "add_score", connections))
-            if pg and lite:
-                ratios[f"PostgreSQL / SQLite add_score, {connections} conns"].append(pg / lite)
+            paired(ratios[f"PostgreSQL / SQLite add_score, {connections} conns"],
+                   run.get(("postgresql", "add_score", connections)), run.get(("sqlite", "add_score", connections)))
     for name, values in ratios.items():
+        if not values:
+            continue
         print(f"{name}: median {median_text(values)}   ({' '.join(f'{v:.2f}' for v in values)})")
 
 
