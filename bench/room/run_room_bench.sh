@@ -8,10 +8,12 @@
 # Environment: RUNS (default 3), MODES (default "room relay"; "room=DIR" runs
 # the boomgrid-roomd of DIR and labels its lines with DIR's last name, e.g.
 # "room=/tmp/before" for a comparison with an earlier build), SERVER_CORE
-# (default 14), LOADGEN_CORES (default 11-13), SECONDS_MEASURED (default 8),
-# WARMUP (default 3), THREADS (default 8), PORT (default 7711), NICE (default
-# 0; a negative value such as -10 keeps other builds on a shared machine from
-# taking the server's and the generator's cores).
+# (default 14), LOADGEN_CORES (default 7-10: four cores of its own; crowded
+# beside the server, the generator moves the latency more than the server
+# does), SECONDS_MEASURED (default 8), WARMUP (default 3), THREADS (default
+# 4), PORT (default 7711), NICE (default 0; a negative value such as -10 keeps
+# other builds on a shared machine from taking the server's and the
+# generator's cores).
 set -euo pipefail
 bin=${1:-build/bin}
 shift || true
@@ -20,10 +22,10 @@ counts=("$@")
 runs=${RUNS:-3}
 read -r -a modes <<<"${MODES:-room relay}"
 server_core=${SERVER_CORE:-14}
-loadgen_cores=${LOADGEN_CORES:-11-13}
+loadgen_cores=${LOADGEN_CORES:-7-10}
 measured=${SECONDS_MEASURED:-8}
 warmup=${WARMUP:-3}
-threads=${THREADS:-8}
+threads=${THREADS:-4}
 port=${PORT:-7711}
 niceness=${NICE:-0}
 
