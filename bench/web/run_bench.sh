@@ -11,6 +11,8 @@
 # ("sqlite postgresql"), ARGON2 (1; 0 skips the bare argon2id loop),
 # PAIRS (1: the configuration answer and nginx measured in turn so many times),
 # NGINX_LOG (1: nginx writes an access log line per request, as the service does),
+# ACCOUNTS_PER_CONNECTION (1: add_score on one account per connection; more
+# spreads the load over that many accounts each, taken in turn),
 # WORKER_THREADS and DB_CONNECTIONS (unset: the service's defaults for the
 # backend, 8 workers on SQLite, 32 workers on 4 connections on PostgreSQL),
 # SQLITE_SYNCHRONOUS (NORMAL; FULL
@@ -59,7 +61,8 @@ pin_postgres() {  # cores
 
 load() {  # scenario connections [extra web_load options]
   taskset -c "$load_cores" "$bin/web_load" --target "127.0.0.1:$port" --scenario "$1" --connections "$2" \
-    --seconds "$seconds" "${@:3}" || echo "(web_load reported errors)"
+    --seconds "$seconds" ${ACCOUNTS_PER_CONNECTION:+--accounts-per-connection "$ACCOUNTS_PER_CONNECTION"} "${@:3}" ||
+    echo "(web_load reported errors)"
 }
 
 start_webd() {  # db-url

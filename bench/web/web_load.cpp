@@ -38,6 +38,7 @@ struct Options {
   int connections = 1;
   double seconds = 5;
   std::string user_prefix = "bench";
+  int accounts_per_connection = 1;  // add_score: the accounts a connection takes turns with
 };
 
 class Connection {
@@ -109,18 +110,38 @@ class Connection {
 
 bool is_ok(const std::optional<boomgrid::FormFields>& answer) { return answer && answer->value_or("ok") == "1"; }
 
-// Prepares one connection's account and gives the request it will repeat.
-struct Worker {
-  std::unique_ptr<Connection> connection;
+struct Account {
+  std::string name;
   std::int64_t player_id = 0;
   std::string session_key;
   std::int64_t queue = 0;
-  std::string name;
+};
+
+// Prepares one connection's accounts and gives the request it will repeat.
+struct Worker {
+  std::unique_ptr<Connection> connection;
+  std::vector<Account> accounts;
+  std::size_t turn = 0;  // add_score: the account of the next request
   std::string repeated;  // static and config: the request, written out once
   std::string expected;  // config: the first answer, verified; later ones must be the same bytes
 };
 
 constexpr std::string_view config_body = "session_queue=0&session_key=";
+
+bool prepare_account(const Options& o, Worker& w, Account& a) {
+  (void)w.connection->call("register", {{"username", a.name}, {"password", "bench-pass"}, {"email", ""},
+                                        {"session_queue", "0"}, {"session_key", ""}});
+  auto login = w.connection->call("login", {{"username", a.name}, {"password", "bench-pass"},
+                                            {"session_queue", "1"}, {"session_key", ""}});
+  if (!is_ok(login)) return false;
+  a.player_id = static_cast<std::int64_t>(login->number_or("player_id", 0));
+  if (o.scenario == "login") return true;
+  auto session = w.connection->call("get_session", {{"user_id", std::to_string(a.player_id)}});
+  if (!session || session->has("error")) return false;
+  a.session_key = session->value_or("session_key");
+  a.queue = static_cast<std::int64_t>(session->number_or("queue", 0)) + 1;
+  return true;
+}
 
 bool prepare(const Options& o, Worker& w, int index) {
   if (o.scenario == "static") {
@@ -136,18 +157,12 @@ bool prepare(const Options& o, Worker& w, int index) {
     return true;
   }
   if (o.scenario != "login" && o.scenario != "add_score") return true;
-  w.name = o.user_prefix + "_" + o.scenario + "_" + std::to_string(index);
-  (void)w.connection->call("register", {{"username", w.name}, {"password", "bench-pass"}, {"email", ""},
-                                        {"session_queue", "0"}, {"session_key", ""}});
-  auto login = w.connection->call("login", {{"username", w.name}, {"password", "bench-pass"},
-                                            {"session_queue", "1"}, {"session_key", ""}});
-  if (!is_ok(login)) return false;
-  w.player_id = static_cast<std::int64_t>(login->number_or("player_id", 0));
-  if (o.scenario == "login") return true;
-  auto session = w.connection->call("get_session", {{"user_id", std::to_string(w.player_id)}});
-  if (!session || session->has("error")) return false;
-  w.session_key = session->value_or("session_key");
-  w.queue = static_cast<std::int64_t>(session->number_or("queue", 0)) + 1;
+  const int count = o.scenario == "add_score" ? std::max(1, o.accounts_per_connection) : 1;
+  for (int k = 0; k < count; ++k) {
+    Account& a = w.accounts.emplace_back();
+    a.name = o.user_prefix + "_" + o.scenario + "_" + std::to_string(index) + (k == 0 ? "" : "_" + std::to_string(k));
+    if (!prepare_account(o, w, a)) return false;
+  }
   return true;
 }
 
@@ -155,12 +170,13 @@ bool one_request(const Options& o, Worker& w) {
   if (o.scenario == "static") return w.connection->send_text(w.repeated).has_value();
   if (o.scenario == "config") return w.connection->send_text(w.repeated) == w.expected;
   if (o.scenario == "login")
-    return is_ok(w.connection->call("login", {{"username", w.name}, {"password", "bench-pass"},
+    return is_ok(w.connection->call("login", {{"username", w.accounts.front().name}, {"password", "bench-pass"},
                                               {"session_queue", "2"}, {"session_key", ""}}));
-  return is_ok(w.connection->call("add_score", {{"player_id", std::to_string(w.player_id)},
+  Account& a = w.accounts[w.turn++ % w.accounts.size()];
+  return is_ok(w.connection->call("add_score", {{"player_id", std::to_string(a.player_id)},
                                                 {"score", "1"},
-                                                {"session_queue", std::to_string(w.queue++)},
-                                                {"session_key", w.session_key}}));
+                                                {"session_queue", std::to_string(a.queue++)},
+                                                {"session_key", a.session_key}}));
 }
 
 }  // namespace
@@ -175,6 +191,8 @@ int main(int argc, char** argv) {
   app.add_option("--connections", o.connections, "parallel keep-alive connections");
   app.add_option("--seconds", o.seconds, "how long to send");
   app.add_option("--user-prefix", o.user_prefix, "prefix of the accounts the API scenarios make");
+  app.add_option("--accounts-per-connection", o.accounts_per_connection,
+                 "add_score: accounts each connection takes turns with (1: the same account every time)");
   bool print_config_request = false;
   app.add_flag("--print-config-request", print_config_request,
                "print the signed get_client_config target and body (for other load tools) and stop");
